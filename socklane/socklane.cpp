@@ -1,0 +1,155 @@
+// Socklane stand-in: TCP to one printer at a literal IPv4 address and port.
+
+#include "socklane.h"
+
+#include "trace.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_mutex;
+bool g_hasTarget = false;
+sockaddr_in g_target{};
+int g_sock = -1;
+
+int EnvMs(const char* name, int def)
+{
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return def;
+    int n = std::atoi(v);
+    return n > 0 ? n : def;
+}
+
+// Bounds of the transport, in milliseconds.
+int ConnectTimeoutMs() { return EnvMs("SOCKLANE_CONNECT_TIMEOUT_MS", 3000); }
+int SendTimeoutMs() { return EnvMs("SOCKLANE_SEND_TIMEOUT_MS", 5000); }
+int ReceiveTimeoutMs() { return EnvMs("SOCKLANE_RECEIVE_TIMEOUT_MS", 200); }
+
+void CloseLocked()
+{
+    if (g_sock >= 0) {
+        ::close(g_sock);
+        g_sock = -1;
+    }
+}
+
+} // namespace
+
+extern "C" int SocklaneSetTarget(void* /*owner*/, const char* kind, const char* ipText, int port)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_hasTarget = false;
+    if (!ipText || port <= 0 || port > 65535)
+        return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    // inet_pton takes only the dotted-quad form: no host names, no lookups.
+    if (inet_pton(AF_INET, ipText, &a.sin_addr) != 1)
+        return 0;
+    g_target = a;
+    g_hasTarget = true;
+    TAVRO_TRACE("socklane", "target %s %s:%d", kind ? kind : "", ipText, port);
+    return 1;
+}
+
+extern "C" int SocklaneConnect(void)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    CloseLocked();
+    if (!g_hasTarget)
+        return 0;
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0)
+        return 0;
+    int one = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    int rc = ::connect(s, reinterpret_cast<const sockaddr*>(&g_target), sizeof g_target);
+    if (rc != 0 && errno != EINPROGRESS) {
+        ::close(s);
+        return 0;
+    }
+    if (rc != 0) {
+        pollfd p{s, POLLOUT, 0};
+        int n;
+        do {
+            n = ::poll(&p, 1, ConnectTimeoutMs());
+        } while (n < 0 && errno == EINTR);
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (n <= 0 || ::getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            TAVRO_TRACE("socklane", "connect failed (%s)", n <= 0 ? "time-out" : std::strerror(err));
+            ::close(s);
+            return 0;
+        }
+    }
+    g_sock = s;
+    return 1;
+}
+
+extern "C" int SocklaneSend(const unsigned char* buf, int len)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_sock < 0 || !buf || len <= 0)
+        return -1;
+    int sent = 0;
+    while (sent < len) {
+        ssize_t n = ::send(g_sock, buf + sent, size_t(len - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += int(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{g_sock, POLLOUT, 0};
+            int r = ::poll(&p, 1, SendTimeoutMs());
+            if (r > 0 && !(p.revents & (POLLERR | POLLHUP)))
+                continue;
+            if (r < 0 && errno == EINTR)
+                continue;
+        }
+        TAVRO_TRACE("socklane", "send failed after %d of %d bytes", sent, len);
+        return -1;
+    }
+    return sent;
+}
+
+extern "C" int SocklaneReceive(unsigned char* buf, int max)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_sock < 0 || !buf || max <= 0)
+        return -1;
+    pollfd p{g_sock, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, ReceiveTimeoutMs());
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0)
+        return 0;
+    ssize_t n;
+    do {
+        n = ::recv(g_sock, buf, size_t(max), 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    return int(n);
+}
+
+extern "C" void SocklaneClose(void)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    CloseLocked();
+}

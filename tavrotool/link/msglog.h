@@ -1,0 +1,30 @@
+// CMsgLog: the error log "error.log". Each entry is one line: the local time
+// as "[yyyy/mm/dd hh:mm:ss] ", the formatted text (at most 255 characters;
+// longer text is cut) and CR LF. Writes from several threads are serialised.
+#pragma once
+
+#include "wintypes.h"
+
+#include <mutex>
+#include <string>
+
+class CMsgLog {
+public:
+    CMsgLog() = default;
+    virtual ~CMsgLog();
+    CMsgLog(const CMsgLog&) = delete;
+    CMsgLog& operator=(const CMsgLog&) = delete;
+
+    // Creates the file anew (truncating an old one). On failure the log stays
+    // not open and later writes do nothing.
+    BOOL Open(const std::string& path);
+    void Write(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void Close();
+    bool IsOpen() const;
+
+private:
+    mutable std::mutex m_mutex;
+    int m_File = -1;
+};
+
+extern CMsgLog g_MsgLog;

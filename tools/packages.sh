@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian 12 packages that TavroTool needs to build, run and test.
+set -e
+PKGS="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-image-formats-plugins libudev-dev \
+googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk umockdev libumockdev-dev iproute2 socat \
+imagemagick python3-pil xvfb"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi
