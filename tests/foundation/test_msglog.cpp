@@ -1,0 +1,78 @@
+#include "msglog.h"
+#include "tempdir.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* kStamp = "\\[\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\] ";
+
+TEST(MsgLog, EntryIsStampTextCrLf)
+{
+    TempDir dir;
+    CMsgLog log;
+    log.Write("dropped before open");
+    ASSERT_TRUE(log.Open(dir.file("error.log")));
+    log.Write("WriteFile get error result [%d]", 5);
+    log.Write("CPorts::Open() CreateFile error\r\n");
+    log.Close();
+    QString text = QString::fromStdString(ReadWholeFile(dir.file("error.log")));
+    QRegularExpression re(QString("^%1WriteFile get error result \\[5\\]\r\n%1CPorts::Open\\(\\) CreateFile error\r\n\r\n$")
+                              .arg(kStamp));
+    EXPECT_TRUE(re.match(text).hasMatch()) << text.toStdString();
+}
+
+TEST(MsgLog, OpenTruncatesAndLongTextIsCut)
+{
+    TempDir dir;
+    WriteWholeFile(dir.file("error.log"), "old run\r\n");
+    CMsgLog log;
+    ASSERT_TRUE(log.Open(dir.file("error.log")));
+    log.Write("%s", std::string(1000, 'a').c_str());
+    log.Close();
+    std::string text = ReadWholeFile(dir.file("error.log"));
+    EXPECT_EQ(text.find("old run"), std::string::npos);
+    ASSERT_EQ(text.size(), 22u + 255u + 2u);
+    EXPECT_EQ(text.substr(22, 255), std::string(255, 'a'));
+    EXPECT_EQ(text.substr(277), "\r\n");
+}
+
+TEST(MsgLog, RefusesSymlinkAndFailedOpenWritesNothing)
+{
+    TempDir dir;
+    WriteWholeFile(dir.file("victim"), "keep me");
+    ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("error.log").c_str()), 0);
+    CMsgLog log;
+    EXPECT_FALSE(log.Open(dir.file("error.log")));
+    log.Write("nothing");
+    EXPECT_EQ(ReadWholeFile(dir.file("victim")), "keep me");
+    EXPECT_FALSE(log.Open(dir.file("missing-dir/error.log")));
+    EXPECT_FALSE(log.IsOpen());
+}
+
+TEST(MsgLog, ConcurrentWritersNeverInterleaveLines)
+{
+    TempDir dir;
+    CMsgLog log;
+    ASSERT_TRUE(log.Open(dir.file("error.log")));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&log, t] {
+            for (int i = 0; i < 200; ++i)
+                log.Write("writer %d line %03d %s", t, i, std::string(100, char('a' + t)).c_str());
+        });
+    for (auto& th : threads)
+        th.join();
+    log.Close();
+    QStringList lines = QString::fromStdString(ReadWholeFile(dir.file("error.log"))).split("\r\n");
+    ASSERT_EQ(lines.size(), 801);
+    QRegularExpression re(QString("^%1writer (\\d) line \\d{3} ([a-d])\\2{99}$").arg(kStamp));
+    for (int i = 0; i < 800; ++i)
+        ASSERT_TRUE(re.match(lines[i]).hasMatch()) << lines[i].toStdString();
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "socklane.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A loopback TCP listener playing the printer.
+class Listener {
+public:
+    Listener()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        listen(m_fd, 4);
+    }
+    ~Listener()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int port() const { return m_port; }
+    int Accept(int timeoutMs = 2000)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0)
+            return -1;
+        return accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    void CloseListen()
+    {
+        close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+std::string ReadN(int fd, size_t n)
+{
+    std::string out;
+    char buf[4096];
+    while (out.size() < n) {
+        ssize_t r = read(fd, buf, std::min(sizeof buf, n - out.size()));
+        if (r <= 0)
+            break;
+        out.append(buf, size_t(r));
+    }
+    return out;
+}
+
+struct SocklaneTest : ::testing::Test {
+    void TearDown() override { SocklaneClose(); }
+};
+
+TEST_F(SocklaneTest, ExchangeWithAPrinter)
+{
+    Listener l;
+    ASSERT_EQ(SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", l.port()), 1);
+    ASSERT_EQ(SocklaneConnect(), 1);
+    int peer = l.Accept();
+    ASSERT_GE(peer, 0);
+    const unsigned char query[] = {0x1D, 0x28, 0x45, 0x02, 0x00, 0x06, 0x01};
+    EXPECT_EQ(SocklaneSend(query, 7), 7);
+    EXPECT_EQ(ReadN(peer, 7), std::string(reinterpret_cast<const char*>(query), 7));
+    const char reply[] = "\x37\x27\x01\x1f" "3\x00";
+    ASSERT_EQ(write(peer, reply, 6), 6);
+    unsigned char buf[256];
+    EXPECT_EQ(SocklaneReceive(buf, 256), 6);
+    EXPECT_EQ(std::memcmp(buf, reply, 6), 0);
+    SocklaneClose();
+    // The printer sees the end of the connection.
+    char c;
+    EXPECT_EQ(read(peer, &c, 1), 0);
+    close(peer);
+    SocklaneClose(); // twice in a row is harmless
+}
+
+TEST_F(SocklaneTest, ReceiveHonoursMaxAndLeavesTheRest)
+{
+    Listener l;
+    SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", l.port());
+    ASSERT_EQ(SocklaneConnect(), 1);
+    int peer = l.Accept();
+    std::string data(600, 'x');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i % 251);
+    ASSERT_EQ(write(peer, data.data(), data.size()), ssize_t(data.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string got;
+    unsigned char buf[256];
+    int n;
+    unsigned char guard[300];
+    std::memset(guard, 0xEE, sizeof guard);
+    n = SocklaneReceive(guard, 10);
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(guard[10], 0xEE); // nothing written past max
+    got.append(reinterpret_cast<char*>(guard), size_t(n));
+    while (got.size() < data.size() && (n = SocklaneReceive(buf, 256)) > 0) {
+        EXPECT_LE(n, 256);
+        got.append(reinterpret_cast<char*>(buf), size_t(n));
+    }
+    EXPECT_EQ(got, data);
+    close(peer);
+}
+
+TEST_F(SocklaneTest, FailuresAreReportedNotHung)
+{
+    // Refused: nobody listens on the port any more.
+    int port;
+    {
+        Listener l;
+        port = l.port();
+    }
+    ASSERT_EQ(SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", port), 1);
+    EXPECT_EQ(SocklaneConnect(), 0);
+    SocklaneClose();
+    unsigned char b[4] = {1, 2, 3, 4};
+    EXPECT_LE(SocklaneSend(b, 4), 0);
+    EXPECT_LE(SocklaneReceive(b, 4), 0);
+
+    // Only literal IPv4 addresses: names are never looked up.
+    for (const char* bad : {"localhost", "printer.example", "1.2.3", "::1", "", "127.0.0.1 ; x"})
+        EXPECT_EQ(SocklaneSetTarget(nullptr, "Ethernet", bad, 9100), 0) << bad;
+    EXPECT_EQ(SocklaneConnect(), 0);
+    EXPECT_EQ(SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", 0), 0);
+    EXPECT_EQ(SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", 70000), 0);
+}
+
+TEST_F(SocklaneTest, SilentPrinterGivesNoneWithinTheBound)
+{
+    Listener l;
+    SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", l.port());
+    ASSERT_EQ(SocklaneConnect(), 1);
+    int peer = l.Accept();
+    unsigned char buf[16];
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_LE(SocklaneReceive(buf, 16), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    close(peer);
+}
+
+TEST_F(SocklaneTest, PeerThatClosesMidSendFailsWithoutSignal)
+{
+    Listener l;
+    SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", l.port());
+    ASSERT_EQ(SocklaneConnect(), 1);
+    int peer = l.Accept();
+    // Reset the connection from the printer's side.
+    linger lg{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    close(peer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<unsigned char> big(1 << 20, 0x55);
+    int result = 1;
+    for (int i = 0; i < 5 && result > 0; ++i)
+        result = SocklaneSend(big.data(), int(big.size()));
+    EXPECT_LE(result, 0); // and the process is still alive: no SIGPIPE
+}
+
+} // namespace
