@@ -1,11 +1,10 @@
-#include "langid.h"
-#include "messages.h"
+#include "tavrotool.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    SelectMessageTable(systemLangId());
+    theApp.InitInstance();
     return 0;
 }

@@ -1,0 +1,143 @@
+#include "cethernetii.h"
+
+#include "langid.h"
+#include "messages.h"
+#include "ports.h"
+#include "socklane.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+// A dotted IPv4 address while it is typed: up to four numbers of 0 to 255.
+const char* const kIpPattern =
+    "^((25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])\\.){0,3}(25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])?$";
+} // namespace
+
+cEthernetII::cEthernetII(QWidget* parent) : CTavroDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Ethernet-II Network"));
+
+    auto* labelIP = new QLabel(QStringLiteral("IP :"), this);
+    m_editIP = SetControlId(new QLineEdit(this), IDC_ETH_IP);
+    m_editIP->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kIpPattern)), m_editIP));
+    m_editIP->setMinimumWidth(m_editIP->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 24);
+    labelIP->setBuddy(m_editIP);
+
+    auto* labelPort = new QLabel(QStringLiteral("PORT :"), this);
+    m_editPort = SetControlId(new QLineEdit(this), IDC_ETH_PORT);
+    m_editPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]{0,6}$")), m_editPort));
+    m_editPort->setMaxLength(7);
+    labelPort->setBuddy(m_editPort);
+
+    m_btnOK = SetControlId(new QPushButton(QStringLiteral("OK"), this), IDOK);
+    m_btnCancel = SetControlId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL);
+    m_btnSetting = SetControlId(new QPushButton(QStringLiteral("Network Setting"), this), IDC_NETWORK_SETTING);
+    m_btnLimitedAp = SetControlId(new QPushButton(QStringLiteral("Reserved"), this), IDC_LIMITED_AP);
+    m_btnOK->setDefault(true);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(labelIP, 0, 0, Qt::AlignRight);
+    fields->addWidget(m_editIP, 0, 1);
+    fields->addWidget(labelPort, 1, 0, Qt::AlignRight);
+    fields->addWidget(m_editPort, 1, 1);
+    fields->setColumnStretch(1, 1);
+
+    auto* setting = new QHBoxLayout;
+    setting->addWidget(m_btnSetting);
+    setting->addWidget(m_btnLimitedAp);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(fields);
+    top->addLayout(setting);
+    top->addSpacing(6);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_btnOK, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(m_btnSetting, &QPushButton::clicked, this, [this] { OnBnClickedNetworkSetting(); });
+    connect(m_btnLimitedAp, &QPushButton::clicked, this, [this] { OnBnClickedLimitedAp(); });
+}
+
+bool cEthernetII::IsPortAccepted(int port)
+{
+    return (port >= 1024 && port <= 65534) || port == 515;
+}
+
+bool cEthernetII::IsEthernetVariant()
+{
+    return g_Ports.m_strPort.startsWith(QLatin1String("ETH"));
+}
+
+void cEthernetII::OnInitDialog()
+{
+    m_editPort->setText(QString::number(m_nPortNumber));
+    m_editIP->setText(m_strIP);
+    m_btnLimitedAp->setEnabled(false);
+
+    const bool korean = systemLangId() == LANGID_KOREAN;
+    if (!IsEthernetVariant()) {
+        setWindowTitle(QStringLiteral("WLAN(WiFi) Network"));
+        m_btnSetting->setText(QStringLiteral("Infrastructure"));
+        m_btnLimitedAp->setText(QStringLiteral("Limited AP"));
+        m_btnLimitedAp->setEnabled(true);
+    } else {
+        setWindowTitle(QStringLiteral("Ethernet-II Network"));
+        m_btnSetting->setText(korean ? QStringLiteral("네트워크 설정") : QStringLiteral("Network Setting"));
+        m_btnLimitedAp->setText(QStringLiteral("Reserved"));
+    }
+    m_btnCancel->setText(korean ? QStringLiteral("취소") : QStringLiteral("Cancel"));
+}
+
+void cEthernetII::OnOK()
+{
+    m_strIP = m_editIP->text();
+    bool isNumber = false;
+    const int port = m_editPort->text().toInt(&isNumber);
+    if (isNumber)
+        m_nPortNumber = port;
+    if (!isNumber || !IsPortAccepted(port)) {
+        ShowMsg(MSG_PORT_NUMBER_RANGE, MB_OK, this);
+        return;
+    }
+
+    m_nPort = port;
+    BYTE connected;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QByteArray ip = m_strIP.toLatin1();
+        SocklaneSetTarget(this, "Ethernet", ip.constData(), m_nPort);
+        connected = static_cast<BYTE>(SocklaneConnect() & 0xFF);
+        SocklaneClose();
+        QApplication::restoreOverrideCursor();
+    }
+
+    if (connected)
+        QDialog::accept();
+    else
+        ShowMsg(MSG_PRINTER_CHECK_ERROR, MB_OK, this);
+}
+
+void cEthernetII::OnBnClickedNetworkSetting()
+{
+    // The Ethernet variant launches the Ethernet setting library here, the
+    // wireless LAN variant the station setup of the wireless LAN library.
+}
+
+void cEthernetII::OnBnClickedLimitedAp()
+{
+    // The wireless LAN variant launches the access-point setup of the
+    // wireless LAN library here; the Ethernet variant's button does nothing.
+}
