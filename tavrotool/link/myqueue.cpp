@@ -51,8 +51,7 @@ int MyQueue::GetSize() const
 
 void MyQueue::Clear()
 {
-    m_nRead.store(0, std::memory_order_relaxed);
-    m_nWrite.store(0, std::memory_order_relaxed);
     std::memset(m_Data, 0, sizeof m_Data);
-    std::atomic_thread_fence(std::memory_order_release);
+    m_nRead.store(0, std::memory_order_release);
+    m_nWrite.store(0, std::memory_order_release);
 }
