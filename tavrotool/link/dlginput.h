@@ -26,7 +26,6 @@ protected:
     void OnOK();
 
     void accept() override { OnOK(); }
-    void showEvent(QShowEvent* e) override;
 
 private:
     QLineEdit* m_pEdit = nullptr;

@@ -118,7 +118,7 @@ public:
     bool WatchThreadStarted() const { return m_hWatchThread.joinable(); }
 
     // --- Members, as the tools read and set them ---------------------------
-    std::atomic<int> m_hUsbRead{INVALID_HANDLE_VALUE}; // pump's descriptor, only during PumpUsbReply
+    std::atomic<int> m_hUsbRead{INVALID_HANDLE_VALUE}; // descriptor the pump reads, set only during PumpUsbReply
     int m_nStopBits = STOPBITS_ONE;                    // 0 one, 1 one and a half, 2 two
     std::atomic<DWORD> m_dwThreadId{0};                // thread id of the watch thread
     char m_szDevicePath[DEVICE_PATH_SIZE] = {};        // node of the opened USB printer
