@@ -398,7 +398,8 @@ void PrinterDouble::Run()
         ids.push_back(-3);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_master >= 0) {
+            const bool reading = !m_misbehaviour.stopReading;
+            if (m_master >= 0 && reading) {
                 fds.push_back(pollfd{m_master, POLLIN, 0});
                 ids.push_back(0);
             }
@@ -407,6 +408,8 @@ void PrinterDouble::Run()
                 ids.push_back(-2);
             }
             for (Conn& c : m_conns) {
+                if (!reading)
+                    break;
                 fds.push_back(pollfd{c.fd, POLLIN, 0});
                 ids.push_back(c.id);
             }

@@ -36,8 +36,8 @@
 // ScriptedReplies is the built-in handler for fixed answers.
 //
 // Misbehaviour (SetMisbehaviour, any time): stay silent, reply late, reply
-// in pieces with gaps, hang up after a number of received bytes, or send
-// garbage instead of the reply.
+// in pieces with gaps, hang up after a number of received bytes, send
+// garbage instead of the reply, or stop taking bytes.
 #pragma once
 
 #include <atomic>
@@ -124,6 +124,8 @@ struct Misbehaviour {
     int splitGapMs = 0;           // pause between the pieces
     long hangUpAfterBytes = -1;   // hang up once this many bytes were received
     bool garbage = false;         // send bytes of no meaning instead of each answer
+    bool stopReading = false;     // take no more bytes (a busy printer): the
+                                  // system's writes stall once buffers are full
 };
 
 // The printer-class link's escaping of a reply.

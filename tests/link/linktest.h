@@ -1,0 +1,92 @@
+// Helpers of the link tests: the error log captured in a temporary file, a
+// notify window that takes the receive queue's bytes at each notice, and a
+// wait that keeps the event loop running.
+#pragma once
+
+#include "myqueue.h"
+#include "msglog.h"
+#include "tempdir.h"
+#include "winmsg.h"
+#include "wintypes.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// g_MsgLog writes to a fresh file for the lifetime of the object.
+class LogCapture {
+public:
+    LogCapture() { g_MsgLog.Open(m_dir.file("error.log")); }
+    ~LogCapture() { g_MsgLog.Close(); }
+    std::string Text() const { return ReadWholeFile(m_dir.file("error.log")); }
+    // The entries' texts without their time stamps (each ends where its
+    // CR LF ends, so a text ending in "\r\n" keeps it).
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> out;
+        QString text = QString::fromStdString(Text());
+        static const QRegularExpression stamp("\\[\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\] ");
+        QStringList parts = text.split(stamp);
+        for (int i = 1; i < parts.size(); ++i) {
+            QString p = parts[i];
+            if (p.endsWith("\r\n"))
+                p.chop(2);
+            out.push_back(p.toStdString());
+        }
+        return out;
+    }
+
+private:
+    TempDir m_dir;
+};
+
+// Keeps processing events until pred holds or timeoutMs passed.
+inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 3000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A notify window: at each WM_PORT_RXDATA it pops the queue (unless told to
+// leave it), like the tools' handlers.
+class RxWindow : public QObject {
+public:
+    explicit RxWindow(MyQueue* queue, bool drain = true) : m_queue(queue), m_drain(drain) {}
+
+    std::vector<BYTE> bytes;
+    std::vector<size_t> sizes; // bytes taken at each notice
+    int notices = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (const CWinMsgEvent* m = AsWinMsg(e)) {
+            if (m->msg == WM_PORT_RXDATA) {
+                ++notices;
+                size_t before = bytes.size();
+                while (m_drain && !m_queue->IsEmpty())
+                    bytes.push_back(m_queue->Pop());
+                sizes.push_back(bytes.size() - before);
+            }
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+private:
+    MyQueue* m_queue;
+    bool m_drain;
+};
