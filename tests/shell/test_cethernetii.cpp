@@ -1,0 +1,153 @@
+// The network target dialog: both variants, the port range check and the
+// connection test against a loopback listener. Every OK in these tests
+// targets 127.0.0.1.
+#include "cethernetii.h"
+#include "langid.h"
+#include "messages.h"
+#include "msgbox.h"
+#include "ports.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NetworkDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SelectMessageTable(LANGID_ENGLISH);
+        g_Ports.m_strPort = "ETHERNET_II";
+    }
+
+    QLineEdit* Edit(int id) { return FindControl<QLineEdit>(&m_dlg, id); }
+    QPushButton* Button(int id) { return FindControl<QPushButton>(&m_dlg, id); }
+
+    // Shows the dialog, types the target and presses OK.
+    void PressOk(const QString& ip, const QString& port)
+    {
+        m_dlg.show();
+        Edit(IDC_ETH_IP)->setText(ip);
+        Edit(IDC_ETH_PORT)->setText(port);
+        QTest::mouseClick(Button(IDOK), Qt::LeftButton);
+    }
+
+    std::vector<int> Indices() const
+    {
+        std::vector<int> out;
+        for (const auto& r : m_boxes.Records())
+            out.push_back(r.index);
+        return out;
+    }
+
+    MessageBoxRecorder m_boxes;
+    cEthernetII m_dlg;
+};
+
+} // namespace
+
+TEST_F(NetworkDialogTest, VariantFollowsThePortName)
+{
+    struct Case {
+        const char* port;
+        const char* caption;
+        const char* setting;
+        const char* limited;
+        bool limitedEnabled;
+    } cases[] = {
+        {"ETHERNET_II", "Ethernet-II Network", "Network Setting", "Reserved", false},
+        {"WIFI", "WLAN(WiFi) Network", "Infrastructure", "Limited AP", true},
+        {"ETHERNET_II", "Ethernet-II Network", "Network Setting", "Reserved", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        g_Ports.m_strPort = c.port;
+        m_dlg.show();
+        EXPECT_EQ(m_dlg.windowTitle(), c.caption);
+        EXPECT_EQ(Button(IDC_NETWORK_SETTING)->text(), c.setting);
+        EXPECT_EQ(Button(IDC_LIMITED_AP)->text(), c.limited);
+        EXPECT_EQ(Button(IDC_LIMITED_AP)->isEnabled(), c.limitedEnabled);
+        EXPECT_TRUE(Button(IDC_NETWORK_SETTING)->isEnabled());
+        EXPECT_EQ(Edit(IDC_ETH_IP)->text(), "192.168.0.254");
+        EXPECT_EQ(Edit(IDC_ETH_PORT)->text(), "6001");
+        m_dlg.reject();
+    }
+    EXPECT_EQ(m_dlg.GetPort(), 0);
+}
+
+TEST_F(NetworkDialogTest, PortRange)
+{
+    struct Case {
+        int port;
+        bool accepted;
+    } cases[] = {{515, true},     {1024, true},   {65534, true}, {6001, true}, {514, false},
+                 {516, false},    {1023, false},  {65535, false}, {0, false},  {-1, false}, {99999, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cEthernetII::IsPortAccepted(c.port), c.accepted) << c.port;
+}
+
+TEST_F(NetworkDialogTest, OkConnectsToTheListener)
+{
+    QTcpServer printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
+    PressOk("127.0.0.1", QString::number(printer.serverPort()));
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_EQ(m_dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(m_dlg.GetIP(), "127.0.0.1");
+    EXPECT_EQ(m_dlg.GetPort(), printer.serverPort());
+    ASSERT_TRUE(printer.waitForNewConnection(2000));
+    QTcpSocket* peer = printer.nextPendingConnection();
+    ASSERT_NE(peer, nullptr);
+    // The test connection is closed at once: nothing stays open.
+    if (peer->state() == QAbstractSocket::ConnectedState) {
+        EXPECT_TRUE(peer->waitForDisconnected(2000));
+    }
+
+    // Shown again, it starts from the accepted values.
+    m_dlg.show();
+    EXPECT_EQ(Edit(IDC_ETH_IP)->text(), "127.0.0.1");
+    EXPECT_EQ(Edit(IDC_ETH_PORT)->text(), QString::number(printer.serverPort()));
+}
+
+TEST_F(NetworkDialogTest, RefusedConnectionKeepsTheDialogOpen)
+{
+    quint16 port;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+        port = gone.serverPort();
+    }
+    PressOk("127.0.0.1", QString::number(port));
+    EXPECT_EQ(Indices(), std::vector<int>({MSG_PRINTER_CHECK_ERROR}));
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_dlg.GetPort(), port); // the port was accepted, the printer was not
+}
+
+TEST_F(NetworkDialogTest, OutOfRangePortIsRefusedWithoutConnecting)
+{
+    QTcpServer printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
+    for (const char* text : {"1023", "65535", "", "-5", "70000"}) {
+        SCOPED_TRACE(text);
+        m_boxes.Clear();
+        PressOk("127.0.0.1", text);
+        EXPECT_EQ(Indices(), std::vector<int>({MSG_PORT_NUMBER_RANGE}));
+        EXPECT_TRUE(m_dlg.isVisible());
+        EXPECT_EQ(m_dlg.GetPort(), 0);
+    }
+    EXPECT_FALSE(printer.waitForNewConnection(100));
+}
+
+TEST_F(NetworkDialogTest, MalformedAddressIsNotAPrinter)
+{
+    QTcpServer printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
+    PressOk("127.0.0", QString::number(printer.serverPort()));
+    EXPECT_EQ(Indices(), std::vector<int>({MSG_PRINTER_CHECK_ERROR}));
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_FALSE(printer.waitForNewConnection(100));
+}
