@@ -49,9 +49,15 @@ cEthernetII::cEthernetII(QWidget* parent) : CTavroDialog(parent)
     fields->addWidget(m_editPort, 1, 1);
     fields->setColumnStretch(1, 1);
 
+    for (QPushButton* b : {m_btnSetting, m_btnLimitedAp}) {
+        b->setMinimumWidth(130);
+        b->setAutoDefault(false);
+    }
+    for (QPushButton* b : {m_btnOK, m_btnCancel})
+        b->setMinimumWidth(90);
     auto* setting = new QHBoxLayout;
-    setting->addWidget(m_btnSetting);
-    setting->addWidget(m_btnLimitedAp);
+    setting->addWidget(m_btnSetting, 1);
+    setting->addWidget(m_btnLimitedAp, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -60,8 +66,9 @@ cEthernetII::cEthernetII(QWidget* parent) : CTavroDialog(parent)
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(fields);
+    top->addSpacing(4);
     top->addLayout(setting);
-    top->addSpacing(6);
+    top->addSpacing(10);
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
