@@ -76,7 +76,8 @@ public:
         b[6] = 1;
         size_t noteOff = 0x200, phOff = 0x100, shOff = 0x300;
         b.resize(0x400, 0);
-        std::memcpy(&b[noteOff], notes.data(), notes.size());
+        if (!notes.empty())
+            std::memcpy(&b[noteOff], notes.data(), notes.size());
         if (m_64) {
             if (segments) { Put(b, 0x20, phOff, 8); Put(b, 0x36, 56, 2); Put(b, 0x38, 1, 2); }
             if (sections) { Put(b, 0x28, shOff, 8); Put(b, 0x3A, 64, 2); Put(b, 0x3C, 2, 2); }
