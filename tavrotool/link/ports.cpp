@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "msgbox.h"
 #include "msglog.h"
+#include "serialline.h"
 #include "usbprint.h"
 #include "winmsg.h"
 
@@ -30,90 +31,6 @@ CPorts g_Ports;
 namespace {
 
 constexpr int kWatchReadSize = 2048;
-
-bool BaudConstant(int baud, speed_t* out)
-{
-    static const struct {
-        int baud;
-        speed_t code;
-    } table[] = {
-        {300, B300},       {600, B600},       {1200, B1200},     {2400, B2400},     {4800, B4800},
-        {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
-        {230400, B230400}, {460800, B460800}, {921600, B921600},
-    };
-    for (const auto& e : table)
-        if (e.baud == baud) {
-            *out = e.code;
-            return true;
-        }
-    return false;
-}
-
-// Builds the line settings from the port's current ones. Returns 0 or the
-// errno that describes the unusable setting.
-int MakeTermios(termios* tio, int baud, int dataBits, int parity, int stopBits, int flow)
-{
-    const tcflag_t oldCflow = tio->c_cflag & CRTSCTS;
-    const tcflag_t oldIflow = tio->c_iflag & (IXON | IXOFF | IXANY);
-
-    // Raw mode: every byte passes unchanged in both directions.
-    cfmakeraw(tio);
-    tio->c_cflag |= CLOCAL | CREAD;
-    tio->c_cc[VMIN] = 1;
-    tio->c_cc[VTIME] = 0;
-
-    speed_t speed;
-    if (!BaudConstant(baud, &speed) || cfsetspeed(tio, speed) != 0)
-        return EINVAL;
-
-    tio->c_cflag &= ~CSIZE;
-    switch (dataBits) {
-    case 5: tio->c_cflag |= CS5; break;
-    case 6: tio->c_cflag |= CS6; break;
-    case 7: tio->c_cflag |= CS7; break;
-    case 8: tio->c_cflag |= CS8; break;
-    default: return EINVAL;
-    }
-
-    tio->c_cflag &= ~(PARENB | PARODD | CMSPAR);
-    switch (parity) {
-    case PARITY_NONE: break;
-    case PARITY_ODD: tio->c_cflag |= PARENB | PARODD; break;
-    case PARITY_EVEN: tio->c_cflag |= PARENB; break;
-    case PARITY_MARK: tio->c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case PARITY_SPACE: tio->c_cflag |= PARENB | CMSPAR; break;
-    default: return EINVAL;
-    }
-
-    // One and a half stop bits exist only with five data bits, where the
-    // UART makes them from the two-stop-bit setting.
-    if (stopBits == STOPBITS_TWO || stopBits == STOPBITS_ONE5)
-        tio->c_cflag |= CSTOPB;
-    else
-        tio->c_cflag &= ~CSTOPB;
-
-    tio->c_cflag &= ~CRTSCTS;
-    tio->c_iflag &= ~(IXON | IXOFF | IXANY);
-    switch (flow) {
-    case FLOW_HW: tio->c_cflag |= CRTSCTS; break;
-    case FLOW_SW: // the port keeps the flow settings it had
-        tio->c_cflag |= oldCflow;
-        tio->c_iflag |= oldIflow;
-        break;
-    default: break; // FLOW_NONE: no handshake at all
-    }
-    return 0;
-}
-
-void SetModemLines(int fd, int flow)
-{
-    // Pseudo terminals have no modem lines; their refusal is harmless.
-    int dtr = TIOCM_DTR, both = TIOCM_DTR | TIOCM_RTS;
-    if (flow == FLOW_HW)
-        (void)::ioctl(fd, TIOCMBIS, &dtr);
-    else if (flow == FLOW_NONE)
-        (void)::ioctl(fd, TIOCMBIC, &both);
-}
 
 // Message boxes from the watch thread are shown later on the GUI thread, so
 // the thread never waits for a user (and Close can always join it). One
@@ -284,7 +201,7 @@ int CPorts::OpenSerial(const QString& name)
     // No sharing: further opens of the tty fail while it is ours.
     (void)::ioctl(fd, TIOCEXCL);
 
-    int err = MakeTermios(&tio, m_nBaud, m_nDataBits, m_nParity, m_nStopBits, m_nFlow);
+    int err = BuildSerialTermios(&tio, m_nBaud, m_nDataBits, m_nParity, m_nStopBits, m_nFlow);
     if (err == 0 && ::tcsetattr(fd, TCSANOW, &tio) != 0)
         err = errno;
     if (err != 0) {
@@ -292,7 +209,7 @@ int CPorts::OpenSerial(const QString& name)
         ::close(fd);
         return 0;
     }
-    SetModemLines(fd, m_nFlow);
+    SetSerialModemLines(fd, m_nFlow);
     ::tcflush(fd, TCIOFLUSH);
 
     m_hPort = fd;

@@ -22,6 +22,7 @@
 
 #include "myqueue.h"
 #include "portkind.h"
+#include "serialline.h"
 #include "usbprintcore.h"
 #include "wintypes.h"
 
@@ -44,21 +45,19 @@ constexpr int MODEL_TAVRO67I = 4;
 constexpr int MODEL_TAVRO63 = 5;
 constexpr int MODEL_TAVRO67 = 6;
 
-// Flow control codes (m_nFlow).
-constexpr int FLOW_HW = 1;
-constexpr int FLOW_SW = 2;
-constexpr int FLOW_NONE = 3;
-
-// Parity codes (m_nParity) and stop-bit codes (m_nStopBits), as the serial
-// settings have always been stored.
-constexpr int PARITY_NONE = 0;
-constexpr int PARITY_ODD = 1;
-constexpr int PARITY_EVEN = 2;
-constexpr int PARITY_MARK = 3;
-constexpr int PARITY_SPACE = 4;
-constexpr int STOPBITS_ONE = 0;
-constexpr int STOPBITS_ONE5 = 1;
-constexpr int STOPBITS_TWO = 2;
+// Flow control codes (m_nFlow), parity codes (m_nParity) and stop-bit codes
+// (m_nStopBits), as the serial settings have always been stored.
+constexpr int FLOW_HW = SERIAL_FLOW_HW;
+constexpr int FLOW_SW = SERIAL_FLOW_SW;
+constexpr int FLOW_NONE = SERIAL_FLOW_NONE;
+constexpr int PARITY_NONE = SERIAL_PARITY_NONE;
+constexpr int PARITY_ODD = SERIAL_PARITY_ODD;
+constexpr int PARITY_EVEN = SERIAL_PARITY_EVEN;
+constexpr int PARITY_MARK = SERIAL_PARITY_MARK;
+constexpr int PARITY_SPACE = SERIAL_PARITY_SPACE;
+constexpr int STOPBITS_ONE = SERIAL_STOP_ONE;
+constexpr int STOPBITS_ONE5 = SERIAL_STOP_ONE5;
+constexpr int STOPBITS_TWO = SERIAL_STOP_TWO;
 
 // "No descriptor" for m_hPort and m_hUsbRead.
 constexpr int INVALID_HANDLE_VALUE = -1;
