@@ -26,8 +26,13 @@ int CParaPortCtl::Open(const QString& name)
         ::close(m_hComm);
         m_hComm = -1;
     }
-    std::string path = PortDevicePath(name.toStdString());
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // Only a parallel port name opens; anything else is no such port.
+    std::string portName = name.toStdString();
+    int fd = -1;
+    if (PortKindOf(portName) == PORT_PARALLEL)
+        fd = ::open(PortDevicePath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    else
+        errno = ENOENT;
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int e = errno;
         ::close(fd);
