@@ -10,8 +10,11 @@
 // Serial ports may run the watch thread ThreadWatchComm: it moves received
 // bytes into m_QueueRead and posts WM_PORT_RXDATA to m_hNotifyWnd. The
 // notice is posted, never waited for, so Close on the window's thread always
-// stops and joins the thread without a deadlock. The notify window is a
-// QObject* passed as void*; it must outlive the open connection.
+// stops and joins the thread without a deadlock. The USB reply pump runs on
+// the caller's thread; when that is the window's thread its notices are
+// delivered at once, so the window has taken each turn's bytes before the
+// next turn. The notify window is a QObject* passed as void*; it must
+// outlive the open connection.
 //
 // Threads: the GUI thread owns the object; the watch thread reads the flags,
 // the descriptor and the notify window and is the only producer of
