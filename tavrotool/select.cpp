@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "ports.h"
 #include "tavrotool.h"
+#include "usersetup2dlg.h"
 
 #include <QImageReader>
 #include <QPushButton>
@@ -162,7 +163,7 @@ void CSelect::RunLogoSheet()
 
 void CSelect::RunUserSetup()
 {
-    // The user setup dialog runs here, through RunHeapDialog.
+    RunHeapDialog<CUserSetup2Dlg>(this);
 }
 
 void CSelect::RunFirmwareDownload()

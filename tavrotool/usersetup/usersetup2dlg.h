@@ -1,0 +1,177 @@
+// CUserSetup2Dlg: the user setup dialog. It opens the link to the printer
+// when it opens and closes it when it ends, reads the printer's user
+// settings (Get Value), writes every setting that has a value (Set Value),
+// sets the defaults in the controls, and prints a test page or starts the
+// printer's self test.
+//
+// The bytes and pauses of each exchange are in CUsetupLink, the frames and
+// the setting table in the user setup core; the dialog binds them to its
+// controls. Every control's objectName is its numeric id.
+//
+// Threads: the reply parser (CRcvDataProcess) decodes the printer's replies
+// from the dialog's receive queue (or the parallel-port object's) and posts
+// each setting as WM_SETTING_VALUE. Every end of the dialog closes the link
+// and stops and joins the parser before the dialog goes away.
+#pragma once
+
+#include "myqueue.h"
+#include "paraportctl.h"
+#include "rcvdataprocess.h"
+#include "replysource.h"
+#include "settingtable.h"
+#include "tavrodialog.h"
+#include "usetuplink.h"
+
+#include <QString>
+#include <QTimer>
+#include <map>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QGridLayout;
+
+constexpr int IDD_USER_SETUP2 = 133;
+
+constexpr int IDC_GET_VALUE = 1032;
+constexpr int IDC_SET_VALUE = 1052;
+constexpr int IDC_TEST_PRINT = 1035;
+constexpr int IDC_SELF_TEST = 1117;
+constexpr int IDC_DEFAULT_SETTING = 1059;
+constexpr int IDC_EXIT = 1070;
+constexpr int IDC_MAKER_LOGO = 1105;
+constexpr int IDC_OEM_LOGO = 1113;
+
+// The poll timer of a parallel Get Value: first tick, later ticks (ms), and
+// the tick from which an empty reply queue ends the cycle.
+constexpr int USETUP_POLL_TIMER_ID = 100;
+constexpr int USETUP_POLL_FIRST_MS = 2000;
+constexpr int USETUP_POLL_NEXT_MS = 1000;
+constexpr int USETUP_POLL_MIN_TICKS = 4;
+
+// Pauses of the dialog's own steps (ms).
+constexpr int USETUP_EXIT_WAIT_MS = 300;
+constexpr int USETUP_TEST_PRINT_WAIT_MS = 800;
+constexpr int USETUP_SELF_TEST_WAIT_MS = 1000;
+constexpr int USETUP_NET_VALUE_WAIT_MS = 800;
+
+// Largest NV user plus NV graphic memory (KB).
+constexpr int USETUP_NV_TOTAL_KB = 448;
+
+class CUserSetup2Dlg : public CTavroDialog {
+public:
+    explicit CUserSetup2Dlg(QWidget* parent = nullptr);
+    ~CUserSetup2Dlg() override;
+
+    void OnBnClickedGetValue();
+    void OnBnClickedSetValue();
+    void OnBnClickedTestPrint();
+    void OnBnClickedSelfTest();
+    void OnBnClickedDefaultSetting();
+    void OnBnClickedExit();
+    // WM_PORT_RXDATA: moves the connection object's received bytes into the
+    // dialog's queue.
+    int OnRcvData();
+    // WM_SETTING_VALUE: shows one decoded setting.
+    int OnSettingValue(int code, qint64 value, const QString& text);
+    void OnTimer(int id);
+    // Keeps NV user plus NV graphic memory at most 448 KB; changedId is the
+    // combo that changed.
+    void CheckNvMemorySize(int changedId);
+
+    // The values of the setting controls as the dialog keeps them.
+    const CUserSetupValues& Values() const { return m_Values; }
+    bool ParserRunning() const { return m_Parser.IsRunning(); }
+
+protected:
+    void OnInitDialog() override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+public:
+    void setVisible(bool visible) override;
+    void done(int r) override;
+
+private:
+    struct RadioGroup {
+        int first;
+        int second;
+        int* value;
+        QButtonGroup* group = nullptr;
+    };
+    struct ComboBinding {
+        int id;
+        int* value;
+    };
+    struct NumberBinding {
+        int id;
+        int* value;
+    };
+
+    void BuildControls();
+    void Bind();
+
+    // Dialog data exchange: true reads the controls into the values, false
+    // shows the values in the controls.
+    void DoDataExchange(bool save);
+    void UpdateData(bool save) { DoDataExchange(save); }
+
+    QWidget* Ctl(int id) const;
+    template <class W>
+    W* CtlAs(int id) const
+    {
+        return qobject_cast<W*>(Ctl(id));
+    }
+    void Enable(int id, bool enable);
+    void EnableAll(std::initializer_list<int> ids, bool enable);
+    void Show(int id, bool show);
+    void SetText(int id, const QString& text);
+    void SelectCombo(int id, int index);
+
+    bool OpenLink();
+    bool StartParser();
+    void LockDown();
+    void GetFailure(int messageIndex);
+    void SetFailure();
+    void ApplyKoreanTexts();
+    void ApplyModelLayout(int model);
+    void WriteProfileUser();
+    void UpdateBellTimesLabel();
+    bool IsOldWindowsParallel() const;
+    bool CheckSendRanges();
+    void EndAtOnce();
+    void CloseLinkAndStop();
+
+    void OnRadioClicked(int id);
+    void OnWaterMarkEnable();
+    void OnTwoColor();
+    void OnUpsideDownEnable();
+
+    CUserSetupValues m_Values;
+    int m_nReceiveError = kNoValue; // 1027 "Print '?'", 1028 "IGNORE"
+    bool m_bStopBitNotice = false;
+    bool m_bKorean = false;
+    int m_nModel = 0;
+
+    std::map<int, QWidget*> m_Controls;
+    std::vector<RadioGroup> m_Radios;
+    std::vector<ComboBinding> m_Combos;
+    std::vector<NumberBinding> m_Numbers;
+
+    MyQueue m_Queue;                       // replies of serial, USB and network links
+    CParaPortCtl m_ParaPort;               // the parallel link
+    CUsetupLink m_Link;
+    CQueueReplySource<MyQueue> m_QueueSource;
+    CQueueReplySource<CParaQueue> m_ParaSource;
+    QTimer m_PollTimer;                    // the parallel Get Value cycle
+    int m_nTick = 0;
+    bool m_bEndAtOnce = false;             // the link did not open: end when shown
+    bool m_bLinkClosed = false;
+
+    // Last member: stopped and joined before the queues above go away.
+    CRcvDataProcess m_Parser;
+};
