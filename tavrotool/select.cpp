@@ -1,13 +1,15 @@
 #include "select.h"
 
-#include "ini.h"
+#include "downloaddlg.h"
 #include "langid.h"
+#include "logolist.h"
 #include "messages.h"
+#include "pcdownload.h"
 #include "ports.h"
+#include "process.h"
 #include "tavrotool.h"
 #include "usersetup2dlg.h"
 
-#include <QImageReader>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,7 +31,9 @@ QString ModelPrefix(int model)
 
 } // namespace
 
+// The logo list bookkeeping used while the stored logos are reloaded.
 struct CSelect::LogoState {
+    CProcess m_Process;
 };
 
 QString BuildConnectionText(const CPorts& ports, QString* brief)
@@ -112,17 +116,7 @@ void CSelect::OnInitDialog()
 
 int CSelect::ReloadStoredLogos()
 {
-    int loaded = 0;
-    for (int n = 1;; ++n) {
-        const std::string key = "Logofile" + std::to_string(n);
-        const QString path = QString::fromStdString(AppProfile().GetProfileString("LOGO", key));
-        if (path.isEmpty())
-            break;
-        QImageReader reader(path);
-        if (reader.read().isNull())
-            break;
-        loaded = n;
-    }
+    const int loaded = m_pLogo->m_Process.LoadStoredList();
     if (g_pApp)
         g_pApp->m_bLogoLoaded = loaded > 0 ? TRUE : FALSE;
     return loaded;
@@ -158,7 +152,9 @@ void CSelect::OnBnClickedBack()
 
 void CSelect::RunLogoSheet()
 {
-    // The NV logo sheet (five pages) and its closing step run here.
+    // The NV logo sheet (five pages) runs here. When it has closed, the list
+    // rows are emptied.
+    g_LogoList.ClearRows();
 }
 
 void CSelect::RunUserSetup()
@@ -168,5 +164,8 @@ void CSelect::RunUserSetup()
 
 void CSelect::RunFirmwareDownload()
 {
-    // The firmware download dialog of the model runs here.
+    if (g_Ports.m_nModel == MODEL_TAVRO61)
+        RunHeapDialog<CDownLoadDlg>(this);
+    else
+        RunHeapDialog<CPcDownLoad>(this);
 }

@@ -48,7 +48,7 @@ public:
     void OnBnClickedFirmwareDownload();
     void OnBnClickedBack();
 
-    // Rebuilds the logo list from the profile section LOGO: keys
+    // Rebuilds the logo list g_LogoList from the profile section LOGO: keys
     // "Logofile1", "Logofile2", ... until the first path that does not load.
     // Sets the application's m_bLogoLoaded; returns the number loaded.
     int ReloadStoredLogos();

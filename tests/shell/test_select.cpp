@@ -3,6 +3,7 @@
 // the firmware download, the reload of the stored logo list, and the
 // lifetime of heap dialogs.
 #include "ini.h"
+#include "logolist.h"
 #include "messages.h"
 #include "msgbox.h"
 #include "ports.h"
@@ -148,6 +149,7 @@ TEST_F(MenuTest, EachToolRunsWithItsFunctionCode)
     // must already be the logo's, not the user setup's left over.
     QTest::mouseClick(Button(IDC_LOGO_DOWNLOAD), Qt::LeftButton);
     EXPECT_EQ(m_menu.functionDuringLogo, FUNC_LOGO);
+    g_LogoList.ClearRows();
     EXPECT_EQ(g_Ports.m_byFunction, FUNC_LOGO);
     QTest::mouseClick(Button(IDC_FIRMWARE_DOWNLOAD), Qt::LeftButton);
     EXPECT_EQ(m_menu.functionDuringFirmware, FUNC_FIRMWARE);
@@ -194,8 +196,20 @@ TEST_F(MenuTest, LogoReloadStopsAtTheFirstPictureThatDoesNotLoad)
             AppProfile().WriteProfileString("LOGO", ("Logofile" + std::to_string(i + 1)).c_str(), path.c_str());
         }
         theApp.m_bLogoLoaded = !c.loaded; // the reload must set it either way
+        g_nImageCount = -1;
+        g_anAutoCenter[0] = -1;
         EXPECT_EQ(m_menu.ReloadStoredLogos(), c.loaded);
         EXPECT_EQ(theApp.m_bLogoLoaded, c.loaded > 0 ? TRUE : FALSE);
+        EXPECT_EQ(g_anAutoCenter[0], c.loaded);
+        if (c.loaded > 0) {
+            EXPECT_EQ(g_nImageCount, c.loaded);
+        }
+        ASSERT_EQ(g_LogoList.Rows(), c.loaded);
+        for (int r = 0; r < c.loaded; ++r) {
+            EXPECT_EQ(g_LogoList.m_astrNo[r], QString::asprintf("%3d", r + 1));
+            EXPECT_EQ(g_LogoList.m_astrPath[r], QString::fromStdString(m_dir.file(c.files[size_t(r)])));
+        }
+        g_LogoList.ClearRows(); // as the logo sheet's closing step does
     }
     EXPECT_EQ(m_boxes.Count(), 0u);
 }
