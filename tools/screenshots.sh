@@ -1,14 +1,14 @@
 #!/bin/sh
-# Renders the main dialog, the function menu and the network target dialog in
-# English and Korean into PNG files for a visual check.
+# Renders the main dialog, the function menu, the network target dialog and
+# the user setup dialog (models 5 and 6) in English and Korean into PNG files
+# for a visual check.
 #   sh tools/screenshots.sh [build folder] [output folder]
 # Defaults: build, and /tmp/tavro-screenshots (keep the pictures out of the
 # repository). Uses Xvfb when it is installed, else Qt's offscreen platform.
 set -e
 BUILD=${1:-build}
 OUT=${2:-/tmp/tavro-screenshots}
-cmake --build "$BUILD" --target shell_screenshots
-BIN="$BUILD/tests/shell/shell_screenshots"
+cmake --build "$BUILD" --target shell_screenshots usersetup_screenshots
 mkdir -p "$OUT"
 run() {
   if command -v xvfb-run >/dev/null 2>&1; then
@@ -17,5 +17,7 @@ run() {
     LC_ALL="$1" LANG="$1" QT_QPA_PLATFORM=offscreen "$BIN" "$OUT" "$2"
   fi
 }
-run en_US.UTF-8 en
-run ko_KR.UTF-8 ko
+for BIN in "$BUILD/tests/shell/shell_screenshots" "$BUILD/tests/usersetup_dlg/usersetup_screenshots"; do
+  run en_US.UTF-8 en
+  run ko_KR.UTF-8 ko
+done

@@ -318,26 +318,21 @@ void CUserSetup2Dlg::BuildControls()
     row(colB, label(1100, "Receive Error"), {radio(1027, "Print '?'"), radio(1028, "IGNORE")});
     colB->setRowStretch(colB->rowCount(), 1);
 
-    // The new options; the maker's logo takes their place where they are
-    // hidden.
+    // The new options. The maker's logo stands in their place on the models
+    // that hide them (it is hidden on the others).
     QGridLayout* colC = column();
-    auto* options = new QWidget(this);
-    auto* optGrid = column();
-    optGrid->setContentsMargins(0, 0, 0, 0);
-    options->setLayout(optGrid);
-    row(optGrid, label(1093, "Emulation"), {radio(1094, "EPSON"), radio(1095, "STAR")});
-    row(optGrid, label(1096, "Density"), {combo(1047, {})});
-    row(optGrid, label(1097, "Kitchen Bell"), {radio(1015, "OFF"), radio(1017, "ON")});
-    row(optGrid, label(1098, "AutoCut"), {radio(1030, "ON"), radio(1031, "OFF")});
-    row(optGrid, label(1099, "SELF-TEST Mode"), {radio(1022, "Self-Test"), radio(1023, "HexaDump")});
-    row(optGrid, label(1101, "USB mode"), {radio(1033, "USB"), radio(1036, "VCOM")});
-    row(optGrid, label(1106, "LCD Password"), {radio(1041, "Reset"), radio(1042, "Don't touch")});
     auto* makerLogo = new QLabel(this);
     makerLogo->setPixmap(DrawLogo(QStringLiteral("TAVRO"), QSize(220, 110), QColor(0, 70, 140)));
     makerLogo->setAlignment(Qt::AlignCenter);
     reg(makerLogo, IDC_MAKER_LOGO);
-    colC->addWidget(options, 0, 0, 1, 2);
     colC->addWidget(makerLogo, 0, 0, 1, 2, Qt::AlignCenter);
+    row(colC, label(1093, "Emulation"), {radio(1094, "EPSON"), radio(1095, "STAR")});
+    row(colC, label(1096, "Density"), {combo(1047, {})});
+    row(colC, label(1097, "Kitchen Bell"), {radio(1015, "OFF"), radio(1017, "ON")});
+    row(colC, label(1098, "AutoCut"), {radio(1030, "ON"), radio(1031, "OFF")});
+    row(colC, label(1099, "SELF-TEST Mode"), {radio(1022, "Self-Test"), radio(1023, "HexaDump")});
+    row(colC, label(1101, "USB mode"), {radio(1033, "USB"), radio(1036, "VCOM")});
+    row(colC, label(1106, "LCD Password"), {radio(1041, "Reset"), radio(1042, "Don't touch")});
     row(colC, label(1102, "Sleep mode"), {combo(1048, {})});
     row(colC, label(1103, "Paper Save Mode"), {combo(1090, {})});
     row(colC, label(1104, "WiFi Auto Keep-Connection"), {radio(1038, "Enable"), radio(1040, "Disable")});
@@ -389,6 +384,7 @@ void CUserSetup2Dlg::BuildControls()
     auto* top = new QVBoxLayout(this);
     top->addWidget(group);
     top->addLayout(bottom);
+    top->addSpacing(6);
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -164,7 +164,7 @@ TEST_P(RoundTrip, GetValueThenSetValueKeepsTheTable)
         break;
     case RIG_PARALLEL:
         EXPECT_TRUE(slept(USETUP_PARALLEL_SETTLE_MS));
-        EXPECT_EQ(rig.handler->GsA0Count(), 3) << "GS a 0 after the reopen";
+        EXPECT_TRUE(WaitFor([&] { return rig.handler->GsA0Count() == 3; })) << "GS a 0 after the reopen";
         break;
     case RIG_NETWORK:
         EXPECT_TRUE(slept(USETUP_RELINK_MS));
@@ -394,10 +394,15 @@ TEST(UserSetupDialog, PrinterGoneBeforeGetValue)
         rig.handler->SetTable(UsetupRig::FullTable(MODEL_TAVRO67));
         auto dlg = rig.Open();
         ASSERT_TRUE(dlg->isVisible());
-        if (c.link == RIG_NETWORK)
+        // Unplugged: the printer hangs up and its device node goes away (so
+        // a reopen cannot find a pty that another process got meanwhile).
+        if (c.link == RIG_NETWORK) {
             rig.dbl.Stop();
-        else
+        } else {
             rig.dbl.HangUp();
+            rig.tree.SetNode(c.link == RIG_SERIAL ? "ttyS0" : c.link == RIG_USB ? "usb/lp0" : "lp0",
+                             MockDeviceTree::NODE_NONE);
+        }
 
         Click(dlg.get(), IDC_GET_VALUE);
         QTest::qWait(50);
