@@ -302,6 +302,27 @@ TEST(UserSetupDialog, LayoutByModel)
     }
 }
 
+// Model 4 shows its OEM logo and marks the options it lacks as reserved.
+TEST(UserSetupDialog, LayoutOfModel4)
+{
+    UsetupRig rig(RIG_SERIAL, MODEL_TAVRO67I);
+    auto dlg = rig.Open();
+    ASSERT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(Ctl(dlg.get(), IDC_OEM_LOGO)->isHidden());
+    EXPECT_TRUE(Ctl(dlg.get(), IDC_MAKER_LOGO)->isHidden());
+    for (int id : {1015, 1017, 1082, 1097, 1101, 1033, 1036}) {
+        EXPECT_EQ(TextOf(dlg.get(), id), "Reserved") << id;
+        EXPECT_FALSE(Ctl(dlg.get(), id)->isEnabled()) << id;
+    }
+    for (int id : {1069, 1053, 1021})
+        EXPECT_FALSE(Ctl(dlg.get(), id)->isEnabled()) << id;
+    for (int id : {1102, 1048, 1104, 1038, 1040, 1107, 1043, 1044, 1108, 1045, 1046, 1106, 1041, 1042})
+        EXPECT_TRUE(Ctl(dlg.get(), id)->isHidden()) << id;
+    for (int id : {1093, 1094, 1096, 1047, 1103, 1090})
+        EXPECT_FALSE(Ctl(dlg.get(), id)->isHidden()) << id;
+    Click(dlg.get(), IDC_EXIT);
+}
+
 // Set Value writes only what has a value; the margin and the custom code go
 // in every frame; nothing at all when nothing is known.
 TEST(UserSetupDialog, SetValueWritesOnlyKnownSettings)
