@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -158,7 +159,7 @@ LogoRefusal CBmp2NV::ScaleDown(const PixelRows& src, int r, QImage& out)
         return plan;
     try {
         // Intermediate pictures: 24-bit rows without padding.
-        std::vector<BYTE> current;
+        std::unique_ptr<BYTE[]> current;
         PixelRows cur = src;
         int nw, nh;
         while (NextStep(cur.width, cur.height, r, &nw, &nh)) {
@@ -170,10 +171,11 @@ LogoRefusal CBmp2NV::ScaleDown(const PixelRows& src, int r, QImage& out)
                 logo_detail::Resize(cur, out.bits(), nw, nh, out.bytesPerLine());
                 return LogoRefusal::None;
             }
-            std::vector<BYTE> next(static_cast<size_t>(nw) * nh * 3);
-            logo_detail::Resize(cur, next.data(), nw, nh, static_cast<std::ptrdiff_t>(nw) * 3);
-            current.swap(next);
-            cur = PixelRows{current.data(), nw, nh, static_cast<std::ptrdiff_t>(nw) * 3, 24, nullptr, 0};
+            // Every byte is written by the resampler.
+            std::unique_ptr<BYTE[]> next(new BYTE[static_cast<size_t>(nw) * nh * 3]);
+            logo_detail::Resize(cur, next.get(), nw, nh, static_cast<std::ptrdiff_t>(nw) * 3);
+            current = std::move(next);
+            cur = PixelRows{current.get(), nw, nh, static_cast<std::ptrdiff_t>(nw) * 3, 24, nullptr, 0};
         }
         // Not scaled: a plain 24-bit copy.
         if (!ConvertTo24Bit(cur, out))

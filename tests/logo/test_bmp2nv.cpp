@@ -207,17 +207,25 @@ TEST_F(Bmp2NvTest, FastResamplerMatchesTheDefinition)
     struct Size {
         int sw, sh, dw, dh;
     };
-    const Size sizes[] = {{37, 23, 16, 9}, {100, 80, 73, 41}, {1025, 7, 1024, 6}, {9, 9, 6, 6},
-                          {600, 400, 512, 341}, {3, 2, 2, 1}, {64, 48, 32, 24}, {90, 61, 60, 40}};
+    const Size sizes[] = {{37, 23, 16, 9},      {100, 80, 73, 41}, {1025, 7, 1024, 6}, {9, 9, 6, 6},
+                          {600, 400, 512, 341}, {3, 2, 2, 1},      {64, 48, 32, 24},   {90, 61, 60, 40},
+                          {1, 1, 1, 1},         {5, 300, 3, 200},  {301, 4, 200, 3}};
     for (const Size& s : sizes) {
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             TestPicture src(s.sw, s.sh);
-            for (size_t i = 0; i < src.bgr.size(); ++i) {
-                // Noise, flat areas and hard edges.
-                const size_t px = i / 3;
-                src.bgr[i] = kind == 0 ? static_cast<BYTE>(rng()) : kind == 1 ? static_cast<BYTE>((px / 5) % 2 ? 255 : 0)
-                                                                              : static_cast<BYTE>(128 + (px % 7));
-            }
+            for (int y = 0; y < s.sh; ++y)
+                for (int x = 0; x < s.sw; ++x)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        // Noise, hard edges, a flat field with small steps,
+                        // and ramps (their samples often land on whole
+                        // numbers, where float32 and double must agree).
+                        const int px = y * s.sw + x;
+                        const int v = kind == 0   ? static_cast<int>(rng() & 0xFF)
+                                      : kind == 1 ? ((px / 5) % 2 ? 255 : 0)
+                                      : kind == 2 ? 128 + px % 7
+                                                  : (2 * x + 4 * y + 6 * ch) % 256;
+                        src.bgr[static_cast<size_t>(px) * 3 + ch] = static_cast<BYTE>(v);
+                    }
             const std::vector<BYTE> expected = NaiveResize(src, s.dw, s.dh);
             EXPECT_EQ(ResizeWith(src, s.dw, s.dh, Kernels::Plain), expected) << s.sw << "x" << s.sh << " kind " << kind;
             EXPECT_EQ(ResizeWith(src, s.dw, s.dh, Kernels::Vector), expected) << s.sw << "x" << s.sh << " kind " << kind;
