@@ -536,13 +536,15 @@ void CUserSetup2Dlg::OnInitDialog()
     m_bStopBitNotice = false;
     UpdateData(false);
 
-    for (auto [id, items] : std::initializer_list<std::pair<int, std::initializer_list<const char*>>>{
-             {1047, {"LEVEL 1", "LEVEL 2", "LEVEL 3", "LEVEL 4"}},
-             {1048, {"0 Min | OFF", "5 Min", "10 Min", "15 Min"}},
-             {1090, {"OFF (Default)", "LV 1 (Recommend)", "LV 2"}}}) {
-        auto* cb = CtlAs<QComboBox>(id);
+    static const std::pair<int, std::vector<const char*>> kLists[] = {
+        {1047, {"LEVEL 1", "LEVEL 2", "LEVEL 3", "LEVEL 4"}},
+        {1048, {"0 Min | OFF", "5 Min", "10 Min", "15 Min"}},
+        {1090, {"OFF (Default)", "LV 1 (Recommend)", "LV 2"}},
+    };
+    for (const auto& list : kLists) {
+        auto* cb = CtlAs<QComboBox>(list.first);
         cb->clear();
-        for (const char* i : items)
+        for (const char* i : list.second)
             cb->addItem(Utf8(i));
         cb->setCurrentIndex(-1);
     }
