@@ -648,6 +648,7 @@ bool CUserSetup2Dlg::OpenLink()
         ip = g_pApp->m_pMainWnd->m_dlgEthernet.m_strIP;
         port = g_pApp->m_pMainWnd->m_dlgEthernet.m_nPort;
     }
+    m_bLinkClosed = false; // from here on the dialog's end closes the link
     const UsetupOpenResult r = m_Link.Open(this, ip, port);
     switch (m_Link.Kind()) {
     case USETUP_LINK_PARALLEL:

@@ -170,7 +170,7 @@ private:
     QTimer m_PollTimer;                    // the parallel Get Value cycle
     int m_nTick = 0;
     bool m_bEndAtOnce = false;             // the link did not open: end when shown
-    bool m_bLinkClosed = false;
+    bool m_bLinkClosed = true;             // nothing opened, or closed again
 
     // Last member: stopped and joined before the queues above go away.
     CRcvDataProcess m_Parser;
