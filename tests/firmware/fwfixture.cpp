@@ -4,7 +4,9 @@
 #include "ports.h"
 #include "socklane.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
 #include <chrono>
 #include <thread>
 
@@ -41,6 +43,11 @@ const char* LinkName(Link link)
 
 FwFixture::FwFixture(Link link, int model, FirmwareHandler::Format format)
 {
+    // Qt's default style draws progress bars through image conversions that
+    // run on the GUI library's worker pool; its hand-offs are invisible to
+    // the thread checker. The plain style draws them on the calling thread.
+    if (QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStringLiteral("Windows"));
     AppProfile().SetPath(dir.file("TavroTool.INI"));
     handler = std::make_shared<FirmwareHandler>(format);
     const PrinterDouble::Transport t = link == Link::Serial     ? PrinterDouble::SERIAL_PTY

@@ -16,8 +16,10 @@
 
 namespace {
 
+// Shown without a window on screen: the tests need no painting.
 class TestDownLoadDlg : public CDownLoadDlg {
 public:
+    TestDownLoadDlg() { setAttribute(Qt::WA_DontShowOnScreen); }
     QString nextPath;
 
 protected:

@@ -22,8 +22,10 @@
 
 namespace {
 
+// Shown without a window on screen: the tests need no painting.
 class TestPcDownLoad : public CPcDownLoad {
 public:
+    TestPcDownLoad() { setAttribute(Qt::WA_DontShowOnScreen); }
     QString nextPath;
     std::vector<int> progress;
     void SetProgress(int p) override
