@@ -74,44 +74,88 @@ bool NextStep(int w, int h, int r, int* nw, int* nh)
     return true;
 }
 
+// One error share: value + e * weight / 16.0 truncated toward zero, clamped
+// to 0..255. A negative sum clamps to 0 whichever way it is rounded, so the
+// floor of (16 value + e weight) / 16 gives the same byte.
+inline int Share(int value, int ew)
+{
+    const int v = (16 * value + ew) >> 4;
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
 // Error diffusion of the work raster (width x height values) to the levels
 // 0, 255 (levels 2) or 0, 85, 170, 255 (levels 4); the values are replaced by
-// the dots (mono: 1 black; gray: 0..3, 3 darkest).
-void Diffuse(BYTE* work, int width, int height, int levels)
+// the dots (mono: 1 black; gray: 0..3, 3 darkest). Rows from the top, each
+// from the left; the error goes 7/16 right, 3/16 down left, 5/16 down and
+// 1/16 down right, each neighbour updated in that order.
+template <int Levels>
+void Diffuse(BYTE* work, int width, int height)
 {
+    // Dot and error of every value (the mono ones are computed inline: the
+    // error of one dot is on the path to the next).
+    BYTE dotOf[256];
+    int errorOf[256];
+    for (int v = 0; v < 256; ++v) {
+        if (Levels == 2) {
+            const int q = std::min(v / 127, 1);
+            dotOf[v] = static_cast<BYTE>(1 - q);
+            errorOf[v] = v - 255 * q;
+        } else {
+            const int q = std::min((v + 31) / 63, 3);
+            dotOf[v] = static_cast<BYTE>(3 - q);
+            errorOf[v] = v - q * 255 / 3;
+        }
+    }
     for (int y = 0; y < height; ++y) {
         BYTE* row = work + static_cast<std::ptrdiff_t>(y) * width;
         BYTE* next = y < height - 1 ? row + width : nullptr;
+        // The value at x carries the share of x - 1; the next row's values
+        // at x - 1, x and x + 1 are kept until no more shares reach them.
+        int v = row[0];
+        int below0 = 0; // next[x - 1]
+        int below1 = next ? next[0] : 0;
+        int below2 = next && width > 1 ? next[1] : 0;
         for (int x = 0; x < width; ++x) {
-            const int v = row[x];
             int e;
-            if (levels == 2) {
-                const int q = std::min(v / 127, 1);
-                row[x] = static_cast<BYTE>(1 - q);
-                e = v - 255 * q;
+            if (Levels == 2) {
+                const bool white = v >= 127;
+                e = white ? v - 255 : v;
+                row[x] = static_cast<BYTE>(!white);
             } else {
-                const int q = std::min((v + 31) / 63, 3);
-                row[x] = static_cast<BYTE>(3 - q);
-                e = v - q * 255 / 3;
+                e = errorOf[v];
+                row[x] = dotOf[v];
             }
-            if (e == 0)
-                continue;
-            // value + e * weight / 16.0, the whole sum truncated toward zero:
-            // (16 value + e weight) / 16 in integers truncates the same way.
             if (x < width - 1)
-                row[x + 1] = Clamp255((16 * row[x + 1] + 7 * e) / 16);
+                v = Share(row[x + 1], 7 * e);
             if (next) {
-                if (x > 0)
-                    next[x - 1] = Clamp255((16 * next[x - 1] + 3 * e) / 16);
-                next[x] = Clamp255((16 * next[x] + 5 * e) / 16);
+                if (x > 0) {
+                    below0 = Share(below0, 3 * e);
+                    next[x - 1] = static_cast<BYTE>(below0);
+                }
+                below1 = Share(below1, 5 * e);
                 if (x < width - 1)
-                    next[x + 1] = Clamp255((16 * next[x + 1] + 1 * e) / 16);
+                    below2 = Share(below2, e);
+                below0 = below1;
+                below1 = below2;
+                below2 = x + 2 < width ? next[x + 2] : 0;
             }
         }
+        if (next)
+            next[width - 1] = static_cast<BYTE>(below0);
     }
 }
 
 } // namespace
+
+void DiffuseDots(BYTE* values, int width, int height, int levels)
+{
+    if (!values || width <= 0 || height <= 0)
+        return;
+    if (levels == 4)
+        Diffuse<4>(values, width, height);
+    else
+        Diffuse<2>(values, width, height);
+}
 
 CBmp2NV::CBmp2NV()
 {
@@ -353,18 +397,20 @@ BOOL CBmp2NV::MakeNvImage(int n)
     }
 
     MapThreshold();
-    Diffuse(m_abyWork, w8, h8, 2);
+    DiffuseDots(m_abyWork, w8, h8, 2);
 
     // Column-major: each column from the top, 8 dots a byte, top dot in bit 7.
-    BYTE* out = m_abyRaster;
-    for (int x = 0; x < w8; ++x) {
-        const BYTE* dot = m_abyWork + x;
-        for (int b = 0; b < bands; ++b) {
-            unsigned byte = 0;
-            for (int i = 0; i < 8; ++i, dot += w8)
-                byte = (byte << 1) | *dot;
-            *out++ = static_cast<BYTE>(byte);
+    // Each band of 8 rows is gathered row by row in m_abyShift first.
+    BYTE* band = m_abyShift;
+    for (int b = 0; b < bands; ++b) {
+        std::memset(band, 0, static_cast<size_t>(w8));
+        for (int i = 0; i < 8; ++i) {
+            const BYTE* dot = m_abyWork + static_cast<std::ptrdiff_t>(8 * b + i) * w8;
+            for (int x = 0; x < w8; ++x)
+                band[x] = static_cast<BYTE>((band[x] << 1) | dot[x]);
         }
+        for (int x = 0; x < w8; ++x)
+            m_abyRaster[x * bands + b] = band[x];
     }
     m_nLength = w8 * h8 / 8;
 
@@ -399,7 +445,7 @@ BOOL CBmp2NV::MakeGrayImage(int /*n*/, BYTE /*bytesPer8Dots*/)
         return FALSE;
     }
     MapThreshold();
-    Diffuse(m_abyWork, w8, h8, 4);
+    DiffuseDots(m_abyWork, w8, h8, 4);
 
     // Row by row, two dots a byte, the first in the high nibble.
     BYTE* out = m_abyRaster;

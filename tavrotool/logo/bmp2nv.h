@@ -60,6 +60,11 @@ void NvImageHeader(int width8, int height8, BOOL gray, BYTE out[4]);
 // Threshold mapping of one gray value (0..255) with threshold t.
 BYTE ThresholdMap(int gray, int t);
 
+// Floyd-Steinberg error diffusion of width x height threshold-mapped values
+// (row by row), replaced by the dots: levels 2 gives 1 for black, 0 for
+// white; levels 4 gives 0..3, 3 darkest.
+void DiffuseDots(BYTE* values, int width, int height, int levels);
+
 // Gray value of a blue/green/red pixel with three float32 weights, summed
 // blue first with every step rounded to float32 and truncated at the end.
 class CGrayWeights {
