@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
         UsetupRig rig(RIG_SERIAL, model);
         g_strConnBrief = QStringLiteral("TAVRO%1 - ttyS0\r\nBaud : 115200\r\n").arg(model == MODEL_TAVRO63 ? 63 : 67);
         rig.handler->SetTable(UsetupRig::FullTable(model));
-        auto dlg = rig.Open();
+        auto dlg = rig.Open(true);
         const QString base = QStringLiteral("usersetup-model%1-%2").arg(model).arg(tag);
         ok &= Save(dlg.get(), out, base + "-open");
         ok &= rig.GetValue(*dlg, "12345678");

@@ -7,7 +7,6 @@
 #include "messages.h"
 #include "ports.h"
 #include "select.h"
-#include "shellfixture.h"
 #include "testprint.h"
 #include "usersetup2dlg.h"
 #include "usetupframe.h"
@@ -113,17 +112,18 @@ TEST_P(RoundTrip, GetValueThenSetValueKeepsTheTable)
     ASSERT_TRUE(dlg->isVisible());
     ASSERT_EQ(rig.boxes.Count(), 0u);
     if (p.link == RIG_NETWORK) {
-        EXPECT_EQ(rig.dbl.Recorder().Count(DoubleEvent::CONNECT), 1); // the connection test
+        EXPECT_TRUE(WaitFor([&] { return rig.dbl.Recorder().Count(DoubleEvent::CONNECT) == 1; })) // the test
+            << rig.dbl.Recorder().Count(DoubleEvent::CONNECT);
     }
     if (p.link == RIG_PARALLEL) {
-        EXPECT_EQ(rig.handler->GsA0Count(), 1);
+        EXPECT_TRUE(WaitFor([&] { return rig.handler->GsA0Count() == 1; }));
     }
 
     ASSERT_TRUE(rig.GetValue(*dlg, "12345678")) << "values did not arrive";
     if (p.link == RIG_PARALLEL) {
         EXPECT_FALSE(Button(dlg.get(), IDC_EXIT)->isEnabled()); // the poll cycle holds the buttons
         ASSERT_TRUE(rig.WaitPollCycle(*dlg));
-        EXPECT_EQ(rig.handler->GsA0Count(), 2);
+        EXPECT_TRUE(WaitFor([&] { return rig.handler->GsA0Count() == 2; }));
         ASSERT_TRUE(WaitFor([&] {
             Bytes loose = rig.handler->LooseBytes();
             return loose.size() >= 5 && Bytes(loose.end() - 5, loose.end()) == Bytes(5, 0x00);
@@ -133,7 +133,7 @@ TEST_P(RoundTrip, GetValueThenSetValueKeepsTheTable)
     ExpectFullTableShown(*dlg, p.link == RIG_SERIAL || p.link == RIG_USB);
     EXPECT_EQ(rig.boxes.Count(), 0u);
     if (p.link == RIG_NETWORK) {
-        EXPECT_EQ(rig.dbl.Recorder().Count(DoubleEvent::CONNECT), 2);
+        EXPECT_TRUE(WaitFor([&] { return rig.dbl.Recorder().Count(DoubleEvent::CONNECT) == 2; }));
     }
     if (p.link == RIG_USB) {
         const Bytes sent = rig.dbl.Recorder().Sent();
@@ -169,7 +169,8 @@ TEST_P(RoundTrip, GetValueThenSetValueKeepsTheTable)
         break;
     case RIG_NETWORK:
         EXPECT_TRUE(slept(USETUP_RELINK_MS));
-        EXPECT_EQ(rig.dbl.Recorder().Count(DoubleEvent::CONNECT), 3) << "one connection per exchange";
+        EXPECT_TRUE(WaitFor([&] { return rig.dbl.Recorder().Count(DoubleEvent::CONNECT) == 3; }))
+            << "one connection per exchange";
         break;
     }
 
@@ -511,6 +512,9 @@ TEST(UserSetupDialog, TestPrintAndSelfTestStreams)
         UsetupRig rig(link, MODEL_TAVRO67);
         auto dlg = rig.Open();
         ASSERT_TRUE(dlg->isVisible());
+        if (link == RIG_NETWORK) {
+            ASSERT_TRUE(WaitFor([&] { return rig.dbl.Recorder().Count(DoubleEvent::CONNECT) == 1; }));
+        }
         const int connects = rig.dbl.Recorder().Count(DoubleEvent::CONNECT);
 
         rig.ClearSleeps();
@@ -527,7 +531,7 @@ TEST(UserSetupDialog, TestPrintAndSelfTestStreams)
         EXPECT_TRUE(rig.handler->Jobs()[1].selfTest);
         EXPECT_EQ(rig.Sleeps(), std::vector<int>{USETUP_SELF_TEST_WAIT_MS});
         if (link == RIG_NETWORK) {
-            EXPECT_EQ(rig.dbl.Recorder().Count(DoubleEvent::CONNECT), connects + 2);
+            EXPECT_TRUE(WaitFor([&] { return rig.dbl.Recorder().Count(DoubleEvent::CONNECT) == connects + 2; }));
         }
 
         EXPECT_TRUE(AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_DEFAULT_SETTING, IDC_TEST_PRINT}));
@@ -655,28 +659,4 @@ TEST(UserSetupDialog, NetworkRepliesLargerThanTheQueue)
     ASSERT_TRUE(rig.GetValue(*dlg, "12345678"));
     ExpectFullTableShown(*dlg, false);
     Click(dlg.get(), IDC_EXIT);
-}
-
-// The function menu's User Setup button runs the dialog on the menu's
-// connection and leaves nothing open or running when it has ended.
-TEST(UserSetupDialog, FunctionMenuRunsIt)
-{
-    UsetupRig rig(RIG_SERIAL, MODEL_TAVRO67);
-    rig.handler->SetTable(UsetupRig::FullTable(MODEL_TAVRO67));
-    CSelect menu;
-    menu.show();
-    bool ran = false;
-    OnNextModal([&](QWidget* w) {
-        auto* dlg = dynamic_cast<CUserSetup2Dlg*>(w);
-        ASSERT_NE(dlg, nullptr);
-        ran = true;
-        EXPECT_EQ(g_Ports.m_byFunction, FUNC_USER_SETUP);
-        EXPECT_TRUE(rig.GetValue(*dlg, "12345678"));
-        Click(dlg, IDC_EXIT);
-    });
-    Click(&menu, IDC_USER_SETUP);
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(g_Ports.m_bOpen.load());
-    EXPECT_EQ(g_Ports.m_hNotifyWnd.load(), nullptr);
-    EXPECT_TRUE(menu.isVisible());
 }

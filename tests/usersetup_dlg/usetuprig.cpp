@@ -148,9 +148,16 @@ UserSettingHandler::Table UsetupRig::FullTable(int model)
     };
 }
 
-std::unique_ptr<CUserSetup2Dlg> UsetupRig::Open()
+std::unique_ptr<CUserSetup2Dlg> UsetupRig::Open(bool draw)
 {
     auto dlg = std::make_unique<CUserSetup2Dlg>();
+    // Shown (it opens its link) but, unless asked, never drawn: Qt's raster
+    // painter fills in worker threads of its own that the thread checker
+    // cannot follow, and drawing is not what the tests are about.
+    if (!draw) {
+        dlg->setAttribute(Qt::WA_DontShowOnScreen);
+        dlg->setUpdatesEnabled(false);
+    }
     dlg->show();
     QCoreApplication::processEvents();
     return dlg;

@@ -51,8 +51,8 @@ public:
     static UserSettingHandler::Table FullTable(int model);
 
     // Creates the dialog and shows it (it opens the link). Returns it even
-    // when it ended at once.
-    std::unique_ptr<CUserSetup2Dlg> Open();
+    // when it ended at once. It is drawn only when `draw` is set.
+    std::unique_ptr<CUserSetup2Dlg> Open(bool draw = false);
     // Get Value, then waits until the custom code (the last query) shows
     // `customCode` and the parser has nothing left; false on time-out.
     bool GetValue(CUserSetup2Dlg& dlg, const QString& customCode, int timeoutMs = 8000);
