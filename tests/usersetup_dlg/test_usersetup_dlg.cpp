@@ -660,3 +660,27 @@ TEST(UserSetupDialog, NetworkRepliesLargerThanTheQueue)
     ExpectFullTableShown(*dlg, false);
     Click(dlg.get(), IDC_EXIT);
 }
+
+// A printer that takes the queries but answers nothing: no value changes,
+// no message, nothing locked.
+TEST(UserSetupDialog, SilentPrinter)
+{
+    for (RigLink link : {RIG_SERIAL, RIG_USB, RIG_NETWORK}) {
+        SCOPED_TRACE(RigLinkName(link));
+        UsetupRig rig(link, MODEL_TAVRO67);
+        rig.handler->SetTable(UsetupRig::FullTable(MODEL_TAVRO67));
+        Misbehaviour silent;
+        silent.silent = true;
+        rig.dbl.SetMisbehaviour(silent);
+        auto dlg = rig.Open();
+        ASSERT_TRUE(dlg->isVisible());
+        Click(dlg.get(), IDC_GET_VALUE);
+        ASSERT_TRUE(WaitFor([&] { return rig.handler->Queries().size() == QueryList(link).size(); }));
+        QTest::qWait(100);
+        EXPECT_EQ(TextOf(dlg.get(), 1025), "0");
+        EXPECT_EQ(Combo(dlg.get(), 1054)->currentIndex(), -1);
+        EXPECT_EQ(rig.boxes.Count(), 0u);
+        EXPECT_TRUE(AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_TEST_PRINT, IDC_EXIT, 1039}));
+        Click(dlg.get(), IDC_EXIT);
+    }
+}
