@@ -1,0 +1,72 @@
+#include "modulechat.h"
+
+#include "delay.h"
+
+#include <cstring>
+
+CModuleChat::CModuleChat(CCommThread& port, LineParser parser, int parseDelayMs)
+    : m_port(port), m_parser(std::move(parser)), m_nParseDelayMs(parseDelayMs)
+{
+}
+
+bool CModuleChat::SendString(const std::string& text)
+{
+    if (!m_port.IsConnected())
+        return false;
+    m_port.Write(text.data(), int(text.size()));
+    return true;
+}
+
+bool CModuleChat::SendRaw(const void* bytes, int count)
+{
+    return m_port.Write(bytes, count) == count;
+}
+
+bool CModuleChat::SendCommandLines(const std::string& block)
+{
+    std::string rest = block;
+    for (int i = 0; i < kMaxLines; ++i) {
+        const size_t lf = rest.find('\n');
+        if (lf == std::string::npos || lf == 0)
+            break;
+        const std::string line = rest.substr(0, lf + 1);
+        rest.erase(0, lf + 1);
+        SendString(line);
+        WaitReply();
+        if (line.find_first_not_of("\r\n") == std::string::npos)
+            continue; // an empty line expects no answer
+        switch (m_lastOutcome) {
+        case ANSWERED: ++m_nAnswered; break;
+        case REFUSED: ++m_nRefused; break;
+        case NO_REPLY: ++m_nUnanswered; break;
+        }
+    }
+    return true;
+}
+
+bool CModuleChat::WaitReply()
+{
+    m_lastOutcome = NO_REPLY;
+    if (!m_port.IsConnected())
+        return false;
+    for (int i = 0; i < kWaitPolls; ++i) {
+        TavroSleep(kPollMs);
+        if (!GetRxLine())
+            continue;
+        const std::string line(reinterpret_cast<const char*>(g_LineBuf));
+        if (m_nParseDelayMs > 0)
+            TavroSleep(m_nParseDelayMs);
+        if (m_parser)
+            m_parser(line);
+        if (!line.empty() && line[0] == '[') {
+            m_lastOutcome = line.compare(0, 6, "[ERROR") == 0 ? REFUSED : ANSWERED;
+            break;
+        }
+    }
+    return true;
+}
+
+void CModuleChat::ResetTally()
+{
+    m_nAnswered = m_nRefused = m_nUnanswered = 0;
+}

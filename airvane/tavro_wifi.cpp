@@ -1,0 +1,339 @@
+#include "tavro_wifi.h"
+
+#include "ipaddressctrl.h"
+#include "logging.h"
+#include "tavrocommands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The parser waits this long before it handles a line.
+constexpr int kParseDelayMs = 100;
+
+} // namespace
+
+CTavro_WiFi::CTavro_WiFi(QWidget* parent)
+    : CAirvaneDialog(parent),
+      m_chat(m_Port, [this](const std::string& line) { ParseReply(line); }, kParseDelayMs)
+{
+    setWindowTitle(QStringLiteral("WLAN Setup Dialog v1.12 (Build 20190107)"));
+
+    m_comboPort = WithId(new QComboBox(this), IDC_VCOM_PORT);
+    m_btnSearch = WithId(new QPushButton(Tr("Search AP", "AP검색"), this), IDC_SEARCH_AP);
+    m_checkDeepScan = WithId(new QCheckBox(QStringLiteral("Deep Scan"), this), IDC_DEEP_SCAN);
+
+    m_listAp = WithId(new QTableWidget(0, 5, this), IDC_AP_LIST);
+    m_listAp->setHorizontalHeaderLabels({QStringLiteral("SSID"), QStringLiteral("CHANNEL"), QStringLiteral("TYPE"),
+                                         QStringLiteral("RSSI"), QStringLiteral("SECURITY")});
+    m_listAp->verticalHeader()->hide();
+    m_listAp->verticalHeader()->setDefaultSectionSize(20);
+    m_listAp->setShowGrid(true);
+    m_listAp->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listAp->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listAp->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listAp->horizontalHeader()->setSectionsClickable(true);
+    m_listAp->horizontalHeader()->setHighlightSections(false);
+    const int widths[] = {150, 70, 80, 60};
+    for (int i = 0; i < 4; ++i)
+        m_listAp->setColumnWidth(i, widths[i]);
+    m_listAp->setMinimumSize(560, 180);
+
+    m_staticInfo = WithId(new QLabel(this), IDC_INFO);
+    m_staticInfo->setWordWrap(true);
+    m_staticInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_staticInfo->setMinimumHeight(m_staticInfo->fontMetrics().lineSpacing() * 4);
+    m_staticInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_editSsid = WithId(new QLineEdit(this), IDC_SSID);
+    m_editSsid->setMaxLength(255);
+    m_editPassword = WithId(new QLineEdit(this), IDC_PASSWORD);
+    m_editPassword->setEchoMode(QLineEdit::Password);
+    m_comboSecurity = WithId(new QComboBox(this), IDC_SECURITY);
+    for (int i = SECURITY_NONE; i <= SECURITY_WPA2_ENTERPRISE; ++i)
+        m_comboSecurity->addItem(QString::fromLatin1(SecurityWord(i)));
+    m_comboSecurity->setCurrentIndex(-1);
+    m_comboKeyFormat = WithId(new QComboBox(this), IDC_KEY_FORMAT);
+    m_comboKeyFormat->addItem(Tr("Character", "문자열"));
+    m_comboKeyFormat->addItem(Tr("Hexadecimal", "16진수"));
+    m_comboKeyFormat->setCurrentIndex(-1);
+    m_ipAddress = WithId(new CIpAddressCtrl(this), IDC_IP_ADDRESS);
+    m_ipSubnet = WithId(new CIpAddressCtrl(this), IDC_SUBNET_MASK);
+    m_ipGateway = WithId(new CIpAddressCtrl(this), IDC_GATEWAY);
+    m_editSocketPort = WithId(new QLineEdit(this), IDC_SOCKET_PORT);
+    m_btnSetWlan = WithId(new QPushButton(Tr("Set WLAN", "WLAN 설정"), this), IDC_SET_WLAN);
+    auto* btnExit = WithId(new QPushButton(QStringLiteral("Exit"), this), IDCANCEL);
+
+    // Layout: port and search on top, the list, the status, the settings.
+    auto* portBox = new QGroupBox(QStringLiteral("Select VCOM Port"), this);
+    auto* portRow = new QHBoxLayout(portBox);
+    portRow->addWidget(m_comboPort, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(portBox, 1);
+    top->addWidget(m_btnSearch);
+    top->addWidget(m_checkDeepScan);
+
+    auto* infoBox = new QGroupBox(QStringLiteral("Information"), this);
+    auto* infoLayout = new QVBoxLayout(infoBox);
+    infoLayout->addWidget(m_staticInfo);
+
+    auto* setBox = new QGroupBox(QStringLiteral("Network Setting"), this);
+    auto* grid = new QGridLayout(setBox);
+    const struct {
+        const char* label;
+        QWidget* control;
+    } rows[] = {{"SSID :", m_editSsid},
+                {"PASSWORD :", m_editPassword},
+                {"SECURITY :", m_comboSecurity},
+                {"WEP Encryption Key :", m_comboKeyFormat},
+                {"IP Address :", m_ipAddress},
+                {"Subnet Mask :", m_ipSubnet},
+                {"Gateway :", m_ipGateway},
+                {"Port :", m_editSocketPort}};
+    int r = 0;
+    for (const auto& row : rows) {
+        auto* label = new QLabel(QString::fromLatin1(row.label), setBox);
+        label->setBuddy(row.control);
+        grid->addWidget(label, r / 2, (r % 2) * 2, Qt::AlignRight);
+        grid->addWidget(row.control, r / 2, (r % 2) * 2 + 1);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    auto* setRow = new QHBoxLayout;
+    setRow->addStretch(1);
+    setRow->addWidget(m_btnSetWlan);
+    grid->addLayout(setRow, 4, 0, 1, 4);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(btnExit);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(m_listAp, 1);
+    main->addWidget(infoBox);
+    main->addWidget(setBox);
+    main->addLayout(bottom);
+
+    for (QPushButton* b : {m_btnSearch, m_btnSetWlan, btnExit}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(100);
+    }
+
+    connect(m_btnSearch, &QPushButton::clicked, this, [this] { OnBnClickedSearchAp(); });
+    connect(m_btnSetWlan, &QPushButton::clicked, this, [this] { OnBnClickedSetWlan(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_listAp, &QTableWidget::cellClicked, this, [this](int row, int) { OnNMClickApList(row); });
+    connect(m_listAp->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { OnLvnColumnclickApList(column); });
+}
+
+CTavro_WiFi::~CTavro_WiFi()
+{
+    m_Port.Close();
+}
+
+QString CTavro_WiFi::SignalMarkText(int marks)
+{
+    marks = std::clamp(marks, 1, 3);
+    return IsKorean() ? QString(marks, QChar(0x25CB)) : QString(marks, QLatin1Char('O'));
+}
+
+void CTavro_WiFi::resizeEvent(QResizeEvent* e)
+{
+    CAirvaneDialog::resizeEvent(e);
+    m_listAp->setColumnWidth(COL_SECURITY, std::max(60, m_listAp->viewport()->width() - 410));
+}
+
+void CTavro_WiFi::OnInitDialog()
+{
+    m_btnSearch->setEnabled(false);
+    m_btnSetWlan->setEnabled(false);
+    if (!SearchPort(m_comboPort, StationHardwareIds(), {m_btnSearch, m_btnSetWlan}))
+        return;
+    m_Port.MarkNoHandle();
+    m_nSocketPort = 6001;
+    for (CIpAddressCtrl* ip : {m_ipAddress, m_ipSubnet, m_ipGateway})
+        ip->SetAddress(QStringLiteral("0.0.0.0"));
+    m_strInfo.clear();
+    UpdateData(false);
+}
+
+void CTavro_WiFi::UpdateData(bool fromControls)
+{
+    if (fromControls) {
+        m_strSsid = m_editSsid->text();
+        m_strPassword = m_editPassword->text();
+        bool ok = false;
+        const int port = m_editSocketPort->text().trimmed().toInt(&ok);
+        m_nSocketPort = ok ? port : 0; // no number: refused by the range check
+        return;
+    }
+    m_staticInfo->setText(m_strInfo);
+    m_editSsid->setText(m_strSsid);
+    m_editPassword->setText(m_strPassword);
+    m_editSocketPort->setText(QString::number(m_nSocketPort));
+}
+
+void CTavro_WiFi::OnBnClickedSearchAp()
+{
+    const QString portName = m_comboPort->currentText();
+    m_btnSearch->setEnabled(false);
+    m_strInfo.clear();
+    if (!m_Port.Open(ToBytes(portName), kModuleBaud)) {
+        Notice(TextCommError());
+        return;
+    }
+    Notice(Tr("Click OK button and \n\rPlease wait while the AP list is preparing.",
+              "확인 버튼을 누른 후 AP 목록을 준비하는 동안 기다려 주십시오."));
+    qCDebug(lcAirvane) << "search on" << portName;
+
+    WakeTavroModule(m_chat, WAKE_STATION);
+
+    m_listAp->setRowCount(0);
+    FlushRxRing();
+    m_chat.SendCommandLines(kCmdScan);
+
+    m_Port.Close();
+    m_btnSearch->setEnabled(true);
+}
+
+void CTavro_WiFi::AddRow(const QStringList& cells)
+{
+    const int row = m_listAp->rowCount();
+    m_listAp->insertRow(row);
+    for (int c = 0; c < cells.size(); ++c)
+        m_listAp->setItem(row, c, new QTableWidgetItem(cells[c]));
+    m_listAp->scrollToItem(m_listAp->item(row, 0));
+}
+
+void CTavro_WiFi::ParseReply(const std::string& line)
+{
+    const ModuleReply r = ParseModuleReply(line);
+    if (r.kind == ModuleReply::SCAN_ROW) {
+        if (m_checkDeepScan->isChecked() || r.row.marks != 1)
+            AddRow({FromBytes(r.row.ssid), FromBytes(r.row.channel), FromBytes(r.row.type),
+                    SignalMarkText(r.row.marks), FromBytes(r.row.security)});
+    } else {
+        m_strInfo += FromBytes(StationInfoText(r, m_strInfo.isEmpty()));
+        if (r.kind == ModuleReply::IP_STATUS) {
+            if (!r.ip.empty())
+                m_ipAddress->SetAddress(FromBytes(r.ip));
+            if (!r.subnet.empty())
+                m_ipSubnet->SetAddress(FromBytes(r.subnet));
+            if (!r.gateway.empty())
+                m_ipGateway->SetAddress(FromBytes(r.gateway));
+        }
+    }
+    UpdateData(false);
+}
+
+void CTavro_WiFi::OnNMClickApList(int row)
+{
+    if (row < 0 || row >= m_listAp->rowCount())
+        return;
+    auto cell = [this, row](int column) {
+        const QTableWidgetItem* item = m_listAp->item(row, column);
+        return item ? item->text() : QString();
+    };
+    m_strSsid = cell(COL_SSID);
+    m_comboKeyFormat->setEnabled(false);
+    const SecurityIndex security = SecurityIndexOf(ToBytes(cell(COL_SECURITY)));
+    m_comboSecurity->setCurrentIndex(security);
+    if (security == SECURITY_WEP)
+        m_comboKeyFormat->setEnabled(true);
+    UpdateData(false);
+}
+
+void CTavro_WiFi::OnLvnColumnclickApList(int column)
+{
+    m_bSortAsc = !m_bSortAsc;
+    const int rows = m_listAp->rowCount();
+    const int columns = m_listAp->columnCount();
+    std::vector<QList<QTableWidgetItem*>> taken(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            taken[size_t(r)].append(m_listAp->takeItem(r, c));
+    auto key = [column](const QList<QTableWidgetItem*>& row) {
+        const QTableWidgetItem* item = row.value(column);
+        return item ? item->text().toLower().toUtf8() : QByteArray();
+    };
+    const bool asc = m_bSortAsc;
+    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
+        return asc ? key(a) < key(b) : key(b) < key(a);
+    });
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            m_listAp->setItem(r, c, taken[size_t(r)].value(c));
+}
+
+void CTavro_WiFi::OnBnClickedSetWlan()
+{
+    UpdateData(true);
+    StationSettings s;
+    s.name = ToBytes(m_strSsid);
+    s.security = ToBytes(m_comboSecurity->currentText());
+    s.password = ToBytes(m_strPassword);
+    s.keyFormat = m_comboKeyFormat->currentIndex();
+    s.port = m_nSocketPort;
+
+    switch (CheckStationInput(s)) {
+    case INPUT_BAD_NAME:
+        Notice(Tr("AP name is wrong.", "AP 이름이 너무 짧습니다."));
+        return;
+    case INPUT_BAD_PASSWORD:
+        Notice(Tr("Check Password", "비밀번호를 확인하십시오."));
+        return;
+    case INPUT_BAD_PORT:
+        Notice(Tr("Please input port number between 500 ~ 65535",
+                  "포트 번호는 500 ~ 65535 사이로 입력하십시오."));
+        return;
+    default:
+        break;
+    }
+
+    m_btnSetWlan->setEnabled(false);
+    if (!m_Port.Open(ToBytes(m_comboPort->currentText()), kModuleBaud)) {
+        Notice(TextCommError(true));
+        return;
+    }
+    Notice(TextSettingWait());
+    FlushRxRing();
+
+    s.ip = ToBytes(m_ipAddress->Address());
+    s.subnet = ToBytes(m_ipSubnet->Address());
+    s.gateway = ToBytes(m_ipGateway->Address());
+    std::string block;
+    if (!BuildStationBlock(s, &block)) {
+        m_Port.Close();
+        Notice(QStringLiteral("Check Security Setting"));
+        m_btnSetWlan->setEnabled(true);
+        return;
+    }
+
+    m_chat.ResetTally();
+    m_chat.SendCommandLines(block);
+    const bool confirmed = m_chat.AllConfirmed();
+    qCDebug(lcAirvane) << "station setting: answered" << m_chat.Answered() << "refused" << m_chat.Refused()
+                       << "unanswered" << m_chat.Unanswered();
+
+    m_Port.Close();
+    UpdateData(false);
+    if (confirmed)
+        Notice(TextSetComplete());
+    else
+        Notice(TextSetupFailed());
+    m_btnSetWlan->setEnabled(true);
+}

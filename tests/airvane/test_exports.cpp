@@ -1,0 +1,124 @@
+// Airvane through its exports: the dialogs run modally on the caller's
+// thread and the byte returned. The library keeps its own copy of the
+// device roots and of the message-box hook, so the tests point it at the
+// mocked tree through TAVRO_SYSFS_ROOT/TAVRO_DEV_ROOT and close its windows
+// the way a user would.
+#include "airvane/airvane.h"
+
+#include "mockdevtree.h"
+#include "wifimodule_double.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+class LibraryRoots {
+public:
+    explicit LibraryRoots(const MockDeviceTree& tree)
+    {
+        ::setenv("TAVRO_SYSFS_ROOT", tree.Sysfs().c_str(), 1);
+        ::setenv("TAVRO_DEV_ROOT", tree.Dev().c_str(), 1);
+    }
+    ~LibraryRoots()
+    {
+        ::unsetenv("TAVRO_SYSFS_ROOT");
+        ::unsetenv("TAVRO_DEV_ROOT");
+    }
+};
+
+// Closes each modal window that comes up (the message box with OK, the
+// dialog with its exit button) and notes their titles and texts.
+class WindowCloser {
+public:
+    WindowCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                seen.push_back("box: " + box->text().toStdString());
+                box->accept();
+            } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
+                seen.push_back("dialog: " + dlg->windowTitle().toStdString());
+                for (const char* id : {"1", "2"})
+                    if (auto* b = dlg->findChild<QAbstractButton*>(id))
+                        b->click();
+            }
+        });
+        m_timer.start(20);
+    }
+    std::vector<std::string> seen;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+TEST(Exports, TavroDialogsRunModallyAndReturnZero)
+{
+    WifiModuleDouble module;
+    ASSERT_TRUE(module.Start());
+    MockDeviceTree tree;
+    tree.AddUsbSerial("ttyACM0", "1c8a", "3a05", module.Path());
+    LibraryRoots roots(tree);
+    QWidget caller;
+    {
+        WindowCloser closer;
+        EXPECT_EQ(WiFi_test(&caller), 0);
+        EXPECT_EQ(closer.seen, std::vector<std::string>{"dialog: WLAN Setup Dialog v1.12 (Build 20190107)"});
+    }
+    {
+        WindowCloser closer;
+        // The handle changes nothing, null included.
+        EXPECT_EQ(WiFi_test3(nullptr), 0);
+        EXPECT_EQ(closer.seen, std::vector<std::string>{"dialog: WLAN AP Network Setting v1.07 (Build 20190107)"});
+    }
+    // Nothing was sent: the port is opened only by the buttons.
+    EXPECT_TRUE(module.Link().Recorder().Received().empty());
+}
+
+TEST(Exports, WithoutThePrinterOnlyTheNoticeShows)
+{
+    MockDeviceTree tree;
+    LibraryRoots roots(tree);
+    WindowCloser closer;
+    EXPECT_EQ(WiFi_test(reinterpret_cast<void*>(0x1234)), 0);
+    EXPECT_EQ(closer.seen, std::vector<std::string>{"box: Close this dialog. \n\rand then please check a printer or USB cable."});
+}
+
+TEST(Exports, MoltaDialogsReportNotSet)
+{
+    WindowCloser closer;
+    EXPECT_EQ(WiFi_test2(nullptr), 0);
+    EXPECT_EQ(WiFi_test4(nullptr), 0);
+    EXPECT_TRUE(closer.seen.empty());
+}
+
+TEST(Exports, RefusedOffTheApplicationThread)
+{
+    MockDeviceTree tree;
+    tree.AddUsbSerial("ttyACM0", "1c8a", "3a05");
+    LibraryRoots roots(tree);
+    unsigned char results[4] = {9, 9, 9, 9};
+    std::thread other([&] {
+        results[0] = WiFi_test(nullptr);
+        results[1] = WiFi_test2(nullptr);
+        results[2] = WiFi_test3(nullptr);
+        results[3] = WiFi_test4(nullptr);
+    });
+    other.join();
+    for (unsigned char r : results)
+        EXPECT_EQ(r, 0);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
+}
