@@ -48,12 +48,14 @@ CTavro_WiFi::CTavro_WiFi(QWidget* parent)
     const int widths[] = {150, 70, 80, 60};
     for (int i = 0; i < 4; ++i)
         m_listAp->setColumnWidth(i, widths[i]);
+    // The security column takes the rest of the list's width.
+    m_listAp->horizontalHeader()->setStretchLastSection(true);
     m_listAp->setMinimumSize(560, 180);
 
     m_staticInfo = WithId(new QLabel(this), IDC_INFO);
     m_staticInfo->setWordWrap(true);
     m_staticInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_staticInfo->setMinimumHeight(m_staticInfo->fontMetrics().lineSpacing() * 4);
+    m_staticInfo->setMinimumHeight(m_staticInfo->fontMetrics().lineSpacing() * 6);
     m_staticInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_editSsid = WithId(new QLineEdit(this), IDC_SSID);
@@ -151,12 +153,6 @@ QString CTavro_WiFi::SignalMarkText(int marks)
     return IsKorean() ? QString(marks, QChar(0x25CB)) : QString(marks, QLatin1Char('O'));
 }
 
-void CTavro_WiFi::resizeEvent(QResizeEvent* e)
-{
-    CAirvaneDialog::resizeEvent(e);
-    m_listAp->setColumnWidth(COL_SECURITY, std::max(60, m_listAp->viewport()->width() - 410));
-}
-
 void CTavro_WiFi::OnInitDialog()
 {
     m_btnSearch->setEnabled(false);
@@ -181,7 +177,11 @@ void CTavro_WiFi::UpdateData(bool fromControls)
         m_nSocketPort = ok ? port : 0; // no number: refused by the range check
         return;
     }
-    m_staticInfo->setText(m_strInfo);
+    // The summary separates its items with "\n\r" and the module's lines end
+    // in "\r\n": each is one line break on screen.
+    QString shown = m_strInfo;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    m_staticInfo->setText(shown.remove(QLatin1Char('\r')));
     m_editSsid->setText(m_strSsid);
     m_editPassword->setText(m_strPassword);
     m_editSocketPort->setText(QString::number(m_nSocketPort));

@@ -51,7 +51,6 @@ public:
 
 protected:
     void OnInitDialog() override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     // Members to controls (toControls) or controls to members.

@@ -97,6 +97,7 @@ TEST_F(StationTest, OpensWithThePrintersPortAndStartValues)
         headers << List()->horizontalHeaderItem(c)->text();
     EXPECT_EQ(headers, QStringList({"SSID", "CHANNEL", "TYPE", "RSSI", "SECURITY"}));
     EXPECT_EQ(List()->columnWidth(0), 150);
+    EXPECT_TRUE(List()->horizontalHeader()->stretchLastSection());
     // The passphrase is never shown.
     EXPECT_EQ(Edit(CTavro_WiFi::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(boxes.Records().empty());
@@ -140,9 +141,12 @@ TEST_F(StationTest, SearchReadsStatusAndListsAccessPoints)
     ASSERT_EQ(List()->rowCount(), 2);
     EXPECT_EQ(Row(0), QStringList({"OfficeNet", "6", "INFRA", "OOO", "WPA2-PERSONAL"}));
     EXPECT_EQ(Row(1), QStringList({"Cafe", "11", "INFRA", "OO", "WEP"}));
+    EXPECT_EQ(dlg.m_strInfo, "MAC : 00:1D:C9:AA:BB:CC\r\nSSID : OfficeNet   SECURITY : WPA2-PERSONAL\n\r"
+                             "IP : 192.168.10.57\n\rSUBNET : 255.255.255.0\n\rGATEWAY : 192.168.10.1\n\r");
+    // On screen every separator is one line break.
     EXPECT_EQ(Control<QLabel>(&dlg, CTavro_WiFi::IDC_INFO)->text(),
-              "MAC : 00:1D:C9:AA:BB:CC\r\nSSID : OfficeNet   SECURITY : WPA2-PERSONAL\n\r"
-              "IP : 192.168.10.57\n\rSUBNET : 255.255.255.0\n\rGATEWAY : 192.168.10.1\n\r");
+              "MAC : 00:1D:C9:AA:BB:CC\nSSID : OfficeNet   SECURITY : WPA2-PERSONAL\n"
+              "IP : 192.168.10.57\nSUBNET : 255.255.255.0\nGATEWAY : 192.168.10.1\n");
     EXPECT_EQ(Edit(IDC_IP_ADDRESS)->text(), "192.168.10.57");
     EXPECT_EQ(Edit(IDC_SUBNET_MASK)->text(), "255.255.255.0");
     EXPECT_EQ(Edit(IDC_GATEWAY)->text(), "192.168.10.1");
@@ -154,7 +158,7 @@ TEST_F(StationTest, SearchReadsStatusAndListsAccessPoints)
     Click(&dlg, CTavro_WiFi::IDC_SEARCH_AP);
     ASSERT_EQ(List()->rowCount(), 3);
     EXPECT_EQ(Row(2), QStringList({"Weak", "1", "INFRA", "O", "NONE"}));
-    EXPECT_TRUE(Control<QLabel>(&dlg, CTavro_WiFi::IDC_INFO)->text().startsWith("MAC : 00:1D:C9:AA:BB:CC\r\nSSID"));
+    EXPECT_TRUE(dlg.m_strInfo.startsWith("MAC : 00:1D:C9:AA:BB:CC\r\nSSID"));
 }
 
 TEST_F(StationTest, SearchWakesAModuleThatPassesData)
