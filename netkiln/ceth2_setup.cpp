@@ -68,6 +68,7 @@ CEth2_SetUp::CEth2_SetUp(QWidget* parent) : QDialog(parent)
     m_editPort = WithId(new QLineEdit(this), IDC_PORT);
     m_editPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]{0,6}$")), m_editPort));
     m_editPort->setMaxLength(7);
+    m_editPort->setMaximumWidth(m_editPort->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 24);
     m_checkDhcp = WithId(new QCheckBox(QStringLiteral("Set DHCP (Dynamic Host Configuration Protocol)"), this), IDC_DHCP);
 
     m_btnSearch = WithId(new QPushButton(QStringLiteral("1. Search Printer"), this), IDC_SEARCH);
@@ -93,7 +94,7 @@ CEth2_SetUp::CEth2_SetUp(QWidget* parent) : QDialog(parent)
     addField(0, 2, "Port :", m_editPort);
     fields->addWidget(m_checkDhcp, 3, 1, 1, 3);
     fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
+    fields->setColumnStretch(4, 1);
     fields->setHorizontalSpacing(10);
 
     for (QPushButton* b : {m_btnSearch, m_btnChange, m_btnExit}) {

@@ -1,0 +1,22 @@
+# cmake -DLIB=<libnetkiln.so> -DNM=<nm> -DREADELF=<readelf> -P check_exports.cmake
+# Fails unless the library's dynamic symbol table defines DLLfunc_Eth2_Setting
+# and nothing else, and the library needs the USB port library.
+execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}: ${rc}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(found)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] +([^ ]+)$")
+    list(APPEND found "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT found STREQUAL "DLLfunc_Eth2_Setting")
+  message(FATAL_ERROR "exported symbols differ\n  expected: DLLfunc_Eth2_Setting\n  found:    ${found}")
+endif()
+execute_process(COMMAND ${READELF} -d ${LIB} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(NOT dyn MATCHES "NEEDED[^\n]*libplugrin")
+  message(FATAL_ERROR "the library does not link the USB port library:\n${dyn}")
+endif()
+message(STATUS "exports: ${found}")
