@@ -116,6 +116,7 @@ TEST_F(EthUdpTest, DatagramsFromTheComputersOwnAddressArePassedOver)
     printer.SetSearchAnswers({kReplyA}, 200);
 
     EthUdpSearch(sink);
+    printer.Stop(); // the hook no longer runs
     ::close(own);
 
     EXPECT_EQ(sink.rows, std::vector<Bytes>{kReplyA});
