@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 
