@@ -1,5 +1,6 @@
 #include "select.h"
 
+#include "bmplogodlg.h"
 #include "downloaddlg.h"
 #include "langid.h"
 #include "logolist.h"
@@ -152,9 +153,7 @@ void CSelect::OnBnClickedBack()
 
 void CSelect::RunLogoSheet()
 {
-    // The NV logo sheet (five pages) runs here. When it has closed, the list
-    // rows are emptied.
-    g_LogoList.ClearRows();
+    RunLogoTool(this);
 }
 
 void CSelect::RunUserSetup()

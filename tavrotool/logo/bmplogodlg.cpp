@@ -1,0 +1,42 @@
+#include "bmplogodlg.h"
+
+#include "logolink.h"
+#include "logolist.h"
+#include "messages.h"
+#include "myproperty.h"
+#include "page1selection.h"
+#include "page3upload.h"
+#include "ports.h"
+
+CBmpLogoDlg::CBmpLogoDlg(QWidget* parent) : CTavroDialog(parent) {}
+
+int CBmpLogoDlg::DoModal()
+{
+    OnInitDialog();
+    return IDOK;
+}
+
+void CBmpLogoDlg::OnInitDialog()
+{
+    g_LogoList.ClearRows();
+}
+
+void AddLogoPages(CMyProperty& sheet)
+{
+    sheet.AddPage(new CPage1Selection);
+    sheet.AddPage(new CPage3Upload);
+}
+
+void RunLogoTool(QWidget* parent)
+{
+    g_bLogoToFile = PortKindOf(g_Ports.m_strPort) == PORT_FILE ? TRUE : FALSE;
+    {
+        CMyProperty sheet(g_strTitle[TITLE_LOGO_SETUP], parent, 0);
+        AddLogoPages(sheet);
+        sheet.DoModal();
+    }
+    if (g_bLogoToFile)
+        g_Ports.m_strPort = QStringLiteral("FILE");
+    CBmpLogoDlg dlg(parent);
+    dlg.DoModal();
+}

@@ -1,0 +1,267 @@
+#include "page3upload.h"
+
+#include "delay.h"
+#include "listctrls.h"
+#include "logolink.h"
+#include "logolist.h"
+#include "messages.h"
+#include "msgbox.h"
+#include "nvstream.h"
+#include "page1selection.h"
+#include "ports.h"
+#include "prograss.h"
+#include "socklane.h"
+#include "tavrotool.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr unsigned LOGO_MB_ICONQUESTION = 0x20;
+}
+
+CPage3Upload::CPage3Upload() : CLogoPage(IDD_PAGE3_UPLOAD, QStringLiteral("Upload Image"))
+{
+    m_pListLabel = SetControlId(new QLabel(QStringLiteral("&Bitmap List"), this), IDC_UPLOAD_LIST_LABEL);
+    m_pList = SetControlId(new CListCtrlS(this), IDC_IMAGE_LIST);
+    m_pListLabel->setBuddy(m_pList);
+    m_btnUpload = SetControlId(new QPushButton(QStringLiteral("&Upload"), this), IDC_UPLOAD);
+    m_btnUpload->setMinimumWidth(110);
+    m_pCountLabel = SetControlId(new QLabel(QStringLiteral("Number of Image Files"), this), IDC_IMAGE_COUNT_LABEL);
+    m_edCount = SetControlId(new QLineEdit(this), IDC_IMAGE_COUNT);
+    m_pSizeLabel = SetControlId(new QLabel(QStringLiteral("Total Image File Size"), this), IDC_IMAGE_SIZE_LABEL);
+    m_edSize = SetControlId(new QLineEdit(this), IDC_IMAGE_TOTAL_SIZE);
+    m_pDetails = SetControlId(new QGroupBox(QStringLiteral("Printer Details"), this), IDC_PRINTER_DETAILS);
+    m_pNameLabel = SetControlId(new QLabel(QStringLiteral("Printer Name"), m_pDetails), IDC_PRINTER_NAME_LABEL);
+    m_pPortLabel = SetControlId(new QLabel(QStringLiteral("Port Name"), m_pDetails), IDC_PORT_NAME_LABEL);
+    m_edPrinterName = SetControlId(new QLineEdit(m_pDetails), IDC_UPLOAD_PRINTER_NAME);
+    m_edPortName = SetControlId(new QLineEdit(m_pDetails), IDC_UPLOAD_PORT_NAME);
+    for (QLineEdit* e : {m_edCount, m_edSize, m_edPrinterName, m_edPortName}) {
+        e->setReadOnly(true);
+        e->setMinimumWidth(140);
+    }
+
+    auto* details = new QGridLayout(m_pDetails);
+    details->addWidget(m_pNameLabel, 0, 0);
+    details->addWidget(m_edPrinterName, 0, 1);
+    details->addWidget(m_pPortLabel, 1, 0);
+    details->addWidget(m_edPortName, 1, 1);
+    details->setColumnStretch(1, 1);
+
+    auto* side = new QVBoxLayout();
+    side->addWidget(m_btnUpload);
+    side->addStretch(1);
+    auto* listRow = new QHBoxLayout();
+    listRow->addWidget(m_pList, 1);
+    listRow->addLayout(side);
+
+    auto* texts = new QGridLayout();
+    texts->addWidget(m_pCountLabel, 0, 0);
+    texts->addWidget(m_edCount, 0, 1);
+    texts->addWidget(m_pSizeLabel, 1, 0);
+    texts->addWidget(m_edSize, 1, 1);
+    auto* bottom = new QHBoxLayout();
+    bottom->addLayout(texts);
+    bottom->addSpacing(12);
+    bottom->addWidget(m_pDetails, 1);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(m_pListLabel);
+    top->addLayout(listRow, 1);
+    top->addLayout(bottom);
+
+    connect(m_btnUpload, &QPushButton::clicked, this, [this] { OnUpload(); });
+    connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnItemChangedList(); });
+    connect(m_pList->header(), &QHeaderView::sectionClicked, this, [this](int c) { OnColumnClickList(c); });
+}
+
+CPage3Upload::~CPage3Upload() = default;
+
+BOOL CPage3Upload::DoDataExchange(BOOL save)
+{
+    if (!save) {
+        m_edCount->setText(m_strCount);
+        m_edSize->setText(m_strSize);
+        m_edPrinterName->setText(m_strPrinterName);
+        m_edPortName->setText(m_strPortName);
+    }
+    return TRUE;
+}
+
+void CPage3Upload::OnInitDialog()
+{
+    m_pApp = g_pApp;
+    SetupLogoColumns(*m_pList, 0);
+    InitLogoListTexts(&m_strCount, &m_strSize);
+    m_nSortColumn = 0;
+    m_bSortAscending = FALSE;
+    UpdateData(FALSE);
+    if (LogoKoreanUi()) {
+        m_pListLabel->setText(QStringLiteral("이미지 목록"));
+        m_btnUpload->setText(QStringLiteral("전송"));
+        m_pDetails->setTitle(QStringLiteral("프린터 정보"));
+        m_pNameLabel->setText(QStringLiteral("프린터 이름"));
+        m_pPortLabel->setText(QStringLiteral("프린터 포트"));
+        m_pCountLabel->setText(QStringLiteral("이미지 파일 갯수"));
+        m_pSizeLabel->setText(QStringLiteral("전체 이미지 파일 크기"));
+    }
+}
+
+BOOL CPage3Upload::OnSetActive()
+{
+    LoadLogoRows(*m_pList);
+    m_pList->SortColumn(0, TRUE);
+    if (g_nSelImage != -1)
+        m_pList->SelectRow(ListRowOfLogo(*m_pList, g_nSelImage));
+    m_strCount = g_LogoList.m_strCountText;
+    m_strSize = g_LogoList.m_strSizeText;
+    if (LogoWritesToFile(g_Ports)) {
+        m_strPrinterName = QStringLiteral("To File");
+        m_strPortName = QStringLiteral("To File");
+        m_bToFile = TRUE;
+    } else {
+        m_strPrinterName = LogoPrinterName(g_Ports.m_nModel);
+        m_strPortName = g_Ports.m_strPort;
+        m_bToFile = FALSE;
+    }
+    g_nActivePage = 2;
+    UpdateData(FALSE);
+    return CLogoPage::OnSetActive();
+}
+
+BOOL CPage3Upload::OnKillActive()
+{
+    g_nActivePage = 2;
+    return CLogoPage::OnKillActive();
+}
+
+void CPage3Upload::OnColumnClickList(int column)
+{
+    LoadLogoRows(*m_pList);
+    g_nSelImage = -1;
+    if (column == m_nSortColumn)
+        m_bSortAscending = !m_bSortAscending;
+    else
+        m_nSortColumn = column;
+    m_pList->SortColumn(column, m_bSortAscending);
+}
+
+void CPage3Upload::OnItemChangedList()
+{
+    const int row = m_pList->FocusedRow();
+    if (m_pList->SelectedRows().empty() || row < 0)
+        return;
+    if (g_nActivePage != 2 && g_nSelImage != -1)
+        return;
+    g_nSelImage = LogoListRowOf(*m_pList, row);
+}
+
+BOOL CPage3Upload::CheckPrinter(CLogoLink& link)
+{
+    if (!link.Write(CMD_PRINTER_CHECK)) {
+        ShowMsg(MSG_PORT_WRITE_ERROR, MB_ICONWARNING, this);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool CPage3Upload::OpenForUpload(CLogoLink& link, bool erase)
+{
+    switch (link.Kind()) {
+    case LOGO_LINK_NETWORK:
+        if (!link.Connect()) {
+            ShowMsg(MSG_PORT_OPEN_ERROR, MB_OK, this);
+            return false;
+        }
+        return true;
+    case LOGO_LINK_PARALLEL:
+        if (!link.OpenPort(true, this)) {
+            ShowMsg(MSG_PORT_OPEN_ERROR, MB_ICONWARNING, this);
+            return false;
+        }
+        return CheckPrinter(link);
+    case LOGO_LINK_PORT:
+        break;
+    }
+    if (!link.OpenPort(erase, this)) {
+        if (erase)
+            ShowMsg(MSG_PORT_OPEN_ERROR, MB_ICONWARNING, this);
+        else
+            ShowMsgText(MSG_OPEN_PORT_OR_FILE_ERROR,
+                        QString(Msg(MSG_OPEN_PORT_OR_FILE_ERROR)).replace(QStringLiteral("%d"), QString::number(link.LastError())),
+                        MB_ICONWARNING, this);
+        return false;
+    }
+    if (m_bToFile)
+        return true;
+    if (!CheckPrinter(link))
+        return false;
+    if (!link.Write(CMD_INIT)) {
+        ShowMsg(erase ? MSG_PRINTER_CHECK_ERROR2 : MSG_PRINTER_CHECK_ERROR, MB_ICONWARNING, this);
+        return false;
+    }
+    return true;
+}
+
+void CPage3Upload::OnUpload()
+{
+    if (ShowCapacityNotice(g_Ports.m_nModel, m_strSize))
+        return;
+    CLogoLink link(g_Ports);
+    const bool erase = g_LogoList.Rows() == 0;
+    const int answer = erase ? ShowMsg(MSG_CONFIRM_ERASE_ALL, MB_YESNO, this)
+                             : ShowMsg(MSG_CONFIRM_UPLOAD, MB_YESNO | LOGO_MB_ICONQUESTION, this);
+    if (answer == IDYES) {
+        if (erase)
+            EraseAll(link);
+        else
+            Upload(link);
+    }
+    link.Close();
+    if (link.Kind() == LOGO_LINK_NETWORK)
+        SocklaneClose();
+}
+
+void CPage3Upload::Upload(CLogoLink& link)
+{
+    if (!OpenForUpload(link, false))
+        return;
+    g_nSendCount = std::min(g_LogoList.Rows(), static_cast<int>(LOGO_MAX_IMAGES));
+    // The centring margins that the conversion adds count for this upload
+    // only.
+    const int totalBefore = g_nTotalImageBytes;
+    CPrograss dlg(link, window());
+    const int result = dlg.DoModal();
+    g_nTotalImageBytes = totalBefore;
+
+    if (result == IDOK && !dlg.m_bCancel && !dlg.m_bError) {
+        ShowMsg(MSG_UPLOAD_COMPLETE, MB_ICONWARNING, this);
+    } else if (dlg.m_bCancel && !dlg.m_bError) {
+        // The printer still expects the images that were not begun.
+        bool failed = false;
+        for (int i = dlg.m_nSent; i < g_nSendCount; ++i) {
+            if (!link.Write(NV_EMPTY_IMAGE_HEADER)) {
+                // One message: a link that failed takes no further header.
+                ShowMsg(MSG_PORT_WRITE_ERROR, MB_ICONWARNING, this);
+                failed = true;
+                break;
+            }
+        }
+        if (!failed)
+            TavroSleep(dlg.m_nWaitMs);
+    }
+}
+
+void CPage3Upload::EraseAll(CLogoLink& link)
+{
+    if (!OpenForUpload(link, true))
+        return;
+    if (!link.Write(NV_ERASE_ALL))
+        ShowMsg(MSG_PORT_WRITE_ERROR, MB_ICONWARNING, this);
+}

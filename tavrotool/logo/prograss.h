@@ -1,0 +1,86 @@
+// CPrograss: the "Uploading" dialog. It streams one NV bit image definition
+// (FS q) over the link its page opened: the opening, a pause while the
+// printer erases its NV graphics, then one image per timer step, each
+// converted just before it is sent (its header, then its raster in writes
+// of 512 bytes with a short pause after each). When every image is sent it
+// records the list in the LOGO section of the profile.
+//
+// Timers 1 (first image) and 2 (each further image, then the end) fire
+// after 10 ms and are stopped by their own handler, so Cancel is handled
+// between images only and an image is never cut.
+//
+// Every write is checked: a failed write ends the dialog with m_bError set
+// (no more bytes are sent). A picture that cannot be converted any more is
+// sent as an empty image, and the upload then ends as if cancelled, so the
+// printer still receives a complete definition.
+#pragma once
+
+#include "bmp2nv.h"
+#include "tavrodialog.h"
+#include "wintypes.h"
+
+#include <QString>
+#include <QTimer>
+
+class CLogoLink;
+class CTavroToolApp;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+constexpr int IDD_PROGRASS = 135;
+constexpr int IDC_UPLOAD_STATUS = 1057;
+constexpr int IDC_UPLOAD_PROGRESS = 1069;
+
+// Pauses of the upload (ms).
+constexpr int NV_ERASE_WAIT_MS = 3500;
+constexpr int NV_BLOCK_WAIT_MS = 10;
+constexpr int NV_STEP_TIMER_MS = 10;
+
+class CPrograss : public CTavroDialog {
+public:
+    CPrograss(CLogoLink& link, QWidget* parent = nullptr);
+    ~CPrograss() override;
+
+    int DoModal() { return exec(); }
+
+    void OnTimer(int id);
+    void OnCancel();
+    void OnCancelMode();
+    void BuildUploadOrder();
+    void SendNextImage();
+    BOOL WriteInstruction();
+    void Finish();
+
+    void reject() override { OnCancel(); }
+
+    int m_nBytesSent = 0;
+    int m_nWaitMs = 0;
+    BOOL m_bCancel = FALSE;
+    BOOL m_bError = FALSE;
+    CBmp2NV m_Bmp2NV;
+    int m_nImage = 0;
+    QString m_strStatus;
+    int m_nOrderPos = -1;
+    BYTE m_abyCmd[50] = {};
+    int m_nSent = 0;
+    CTavroToolApp* m_pApp = nullptr;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void UpdateData();
+    void SetTimer(int id, int ms);
+    void KillTimer(int id);
+    void EraseWait();
+    // A write failed: the message, the dialog ends.
+    void WriteFailed(const char* what);
+    void OnOK();
+
+    CLogoLink& m_Link;
+    QTimer m_Timer[3];
+    QProgressBar* m_pProgress;
+    QLabel* m_pStatus;
+    QPushButton* m_btnCancel;
+};
