@@ -1,6 +1,9 @@
 #include "cethernetii.h"
 
+#include "airvane/airvane.h"
 #include "langid.h"
+#include "msgbox.h"
+#include "netkiln/netkiln.h"
 #include "messages.h"
 #include "ports.h"
 #include "socklane.h"
@@ -137,14 +140,30 @@ void cEthernetII::OnOK()
         ShowMsg(MSG_PRINTER_CHECK_ERROR, MB_OK, this);
 }
 
+// The wireless module is set over the printer's USB virtual COM port, so the
+// printer must be on and attached by USB while the setting dialog runs.
+static void ShowUsbCableNotice(QWidget* parent)
+{
+    const bool korean = systemLangId() == LANGID_KOREAN;
+    TavroMessageBox(korean ? QStringLiteral("프린터를 켜고 USB케이블을 연결하십시오.")
+                           : QStringLiteral("Turn on the printer and Connect a USB cable."),
+                    MB_OK, korean ? QStringLiteral("알림") : QStringLiteral("Notice"), -1, parent);
+}
+
 void cEthernetII::OnBnClickedNetworkSetting()
 {
-    // The Ethernet variant launches the Ethernet setting library here, the
-    // wireless LAN variant the station setup of the wireless LAN library.
+    if (IsEthernetVariant()) {
+        DLLfunc_Eth2_Setting();
+        return;
+    }
+    ShowUsbCableNotice(this);
+    WiFi_test(this);
 }
 
 void cEthernetII::OnBnClickedLimitedAp()
 {
-    // The wireless LAN variant launches the access-point setup of the
-    // wireless LAN library here; the Ethernet variant's button does nothing.
+    if (IsEthernetVariant())
+        return;
+    ShowUsbCableNotice(this);
+    WiFi_test3(this);
 }

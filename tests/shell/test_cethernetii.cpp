@@ -9,7 +9,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,4 +152,73 @@ TEST_F(NetworkDialogTest, MalformedAddressIsNotAPrinter)
     EXPECT_EQ(Indices(), std::vector<int>({MSG_PRINTER_CHECK_ERROR}));
     EXPECT_TRUE(m_dlg.isVisible());
     EXPECT_FALSE(printer.waitForNewConnection(100));
+}
+
+namespace {
+
+// Ends every modal window that comes up while f runs (the setting libraries'
+// dialogs and their message boxes) and returns their titles in order.
+template <class F>
+std::vector<std::string> CloseModalsDuring(F f)
+{
+    std::vector<std::string> seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            seen.push_back(w->windowTitle().toStdString());
+            w->close();
+        }
+    });
+    closer.start(30);
+    f();
+    return seen;
+}
+
+} // namespace
+
+TEST_F(NetworkDialogTest, SettingButtonsLaunchTheSettingLibraries)
+{
+    struct Case {
+        const char* port;
+        int button;
+        bool notice;
+        const char* dialog; // nullptr: nothing opens
+    } cases[] = {
+        {"ETHERNET_II", IDC_NETWORK_SETTING, false, "Ethernet-II Network Setting (for TAVRO Series) Build 20190107"},
+        {"ETHERNET_II", IDC_LIMITED_AP, false, nullptr},
+        {"WIFI", IDC_NETWORK_SETTING, true, "WLAN Setup Dialog v1.12 (Build 20190107)"},
+        {"WIFI", IDC_LIMITED_AP, true, "WLAN AP Network Setting v1.07 (Build 20190107)"},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) { // the notice comes every time
+            m_boxes.Clear();
+            g_Ports.m_strPort = c.port;
+            std::vector<std::string> seen = CloseModalsDuring([&] {
+                if (c.button == IDC_NETWORK_SETTING)
+                    m_dlg.OnBnClickedNetworkSetting();
+                else
+                    m_dlg.OnBnClickedLimitedAp();
+            });
+            auto boxes = m_boxes.Records();
+            if (c.notice) {
+                ASSERT_EQ(boxes.size(), 1u) << c.port;
+                EXPECT_EQ(boxes[0].text, "Turn on the printer and Connect a USB cable.");
+                EXPECT_EQ(boxes[0].caption, "Notice");
+            } else {
+                EXPECT_TRUE(boxes.empty()) << c.port;
+            }
+            if (c.dialog) {
+                ASSERT_FALSE(seen.empty()) << c.port << " " << c.button;
+                // Our own notice is recorded, never shown, so a shown
+                // "Notice" is the wireless library's own: with no printer
+                // attached it says so in place of its dialog.
+                if (c.notice)
+                    EXPECT_TRUE(seen.front() == c.dialog || seen.front() == "Notice") << seen.front();
+                else
+                    EXPECT_EQ(seen.front(), c.dialog);
+            } else {
+                EXPECT_TRUE(seen.empty());
+            }
+        }
+    }
 }
