@@ -9,6 +9,20 @@ CModuleChat::CModuleChat(CCommThread& port, LineParser parser, int parseDelayMs)
 {
 }
 
+std::vector<std::string> SplitCommandBlock(const std::string& block, int maxLines)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (int(lines.size()) < maxLines) {
+        const size_t lf = block.find('\n', start);
+        if (lf == std::string::npos || lf == start)
+            break;
+        lines.push_back(block.substr(start, lf + 1 - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
 bool CModuleChat::SendString(const std::string& text)
 {
     if (!m_port.IsConnected())
@@ -24,13 +38,7 @@ bool CModuleChat::SendRaw(const void* bytes, int count)
 
 bool CModuleChat::SendCommandLines(const std::string& block)
 {
-    std::string rest = block;
-    for (int i = 0; i < kMaxLines; ++i) {
-        const size_t lf = rest.find('\n');
-        if (lf == std::string::npos || lf == 0)
-            break;
-        const std::string line = rest.substr(0, lf + 1);
-        rest.erase(0, lf + 1);
+    for (const std::string& line : SplitCommandBlock(block, kMaxLines)) {
         SendString(line);
         WaitReply();
         if (line.find_first_not_of("\r\n") == std::string::npos)

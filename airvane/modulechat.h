@@ -19,6 +19,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+// The command lines of a block, as SendCommandLines sends them: each line
+// up to and including its line feed, at most maxLines; it stops at a line
+// that begins with a line feed, and text after the last line feed is not
+// a line.
+std::vector<std::string> SplitCommandBlock(const std::string& block, int maxLines);
 
 class CModuleChat {
 public:
