@@ -6,6 +6,8 @@
 #include "myproperty.h"
 #include "page1selection.h"
 #include "page3upload.h"
+#include "page4print.h"
+#include "page5setup.h"
 #include "ports.h"
 
 CBmpLogoDlg::CBmpLogoDlg(QWidget* parent) : CTavroDialog(parent) {}
@@ -25,11 +27,12 @@ void AddLogoPages(CMyProperty& sheet)
 {
     sheet.AddPage(new CPage1Selection);
     sheet.AddPage(new CPage3Upload);
+    sheet.AddPage(new CPage4Print);
+    sheet.AddPage(new CPage5Setup);
 }
 
 void RunLogoTool(QWidget* parent)
 {
-    g_bLogoToFile = PortKindOf(g_Ports.m_strPort) == PORT_FILE ? TRUE : FALSE;
     {
         CMyProperty sheet(g_strTitle[TITLE_LOGO_SETUP], parent, 0);
         AddLogoPages(sheet);

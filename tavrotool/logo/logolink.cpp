@@ -1,5 +1,6 @@
 #include "logolink.h"
 
+#include "delay.h"
 #include "ports.h"
 #include "socklane.h"
 
@@ -83,4 +84,20 @@ void CLogoLink::Close()
         SocklaneClose();
         m_bConnected = false;
     }
+}
+
+void CLogoLink::ReopenUsbAfterCommand()
+{
+    if (PortKindOf(m_Ports.m_strPort) != PORT_USB)
+        return;
+    TavroSleep(LOGO_USB_RESTART_MS);
+    for (int attempt = 0; attempt < LOGO_USB_OPEN_TRIES; ++attempt) {
+        if (m_Ports.Open())
+            break;
+        TavroSleep(500 - 100 * attempt);
+        if (attempt == 0)
+            m_Ports.Close();
+    }
+    if (m_Ports.m_bOpen)
+        m_Ports.Close();
 }

@@ -19,6 +19,10 @@
 
 class CPorts;
 
+// Pauses of the USB reopen (ms).
+constexpr int LOGO_USB_RESTART_MS = 3000;
+constexpr int LOGO_USB_OPEN_TRIES = 5;
+
 enum LogoLinkKind {
     LOGO_LINK_PORT,
     LOGO_LINK_PARALLEL,
@@ -58,6 +62,11 @@ public:
     // Closes the connection object when this link opened it, and ends the
     // network connection.
     void Close();
+
+    // After the logo setup or the sample receipt on a USB printer, which
+    // restarts its interface: waits, then opens the connection again (up to
+    // five attempts with falling pauses) and closes it.
+    void ReopenUsbAfterCommand();
 
     bool PortOpened() const { return m_bOpened; }
     // Bytes the last write reported (0 when nothing went out).

@@ -1,6 +1,7 @@
 #include "page1selection.h"
 
 #include "listctrls.h"
+#include "logolink.h"
 #include "logolist.h"
 #include "messages.h"
 #include "msgbox.h"
@@ -21,8 +22,10 @@ constexpr unsigned LOGO_MB_ICONQUESTION = 0x20;
 
 CPage1Selection::CPage1Selection() : CLogoPage(IDD_PAGE1_SELECTION, QStringLiteral("Select Image"))
 {
-    // The conversion options of this run of the logo tool.
+    // The conversion options of this run of the logo tool; a port name left
+    // at "FILE" keeps the commands writing into files.
     ResetLogoOptions(g_Ports.m_nModel);
+    g_bLogoToFile = PortKindOf(g_Ports.m_strPort) == PORT_FILE ? TRUE : FALSE;
 
     m_pListLabel = SetControlId(new QLabel(QStringLiteral("&Bitmap List"), this), IDC_BITMAP_LIST_LABEL);
     m_pList = SetControlId(new CListCtrlS(this), IDC_IMAGE_LIST);
