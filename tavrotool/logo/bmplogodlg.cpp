@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "myproperty.h"
 #include "page1selection.h"
+#include "page2preview.h"
 #include "page3upload.h"
 #include "page4print.h"
 #include "page5setup.h"
@@ -26,6 +27,7 @@ void CBmpLogoDlg::OnInitDialog()
 void AddLogoPages(CMyProperty& sheet)
 {
     sheet.AddPage(new CPage1Selection);
+    sheet.AddPage(new CPage2Preview);
     sheet.AddPage(new CPage3Upload);
     sheet.AddPage(new CPage4Print);
     sheet.AddPage(new CPage5Setup);
