@@ -2,6 +2,7 @@
 
 #include "tempdir.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -125,4 +126,16 @@ void MockDeviceTree::BreakClass(const std::string& cls)
     std::error_code ec;
     fs::remove_all(path, ec);
     fs::create_symlink(cls, path); // a link to itself: opening it fails (ELOOP)
+}
+
+ScopedLibraryRoots::ScopedLibraryRoots(const MockDeviceTree& tree)
+{
+    ::setenv("TAVRO_SYSFS_ROOT", tree.Sysfs().c_str(), 1);
+    ::setenv("TAVRO_DEV_ROOT", tree.Dev().c_str(), 1);
+}
+
+ScopedLibraryRoots::~ScopedLibraryRoots()
+{
+    ::unsetenv("TAVRO_SYSFS_ROOT");
+    ::unsetenv("TAVRO_DEV_ROOT");
 }

@@ -64,3 +64,14 @@ private:
     int m_nextUsb = 1;
     std::unique_ptr<ScopedDeviceRoots> m_roots;
 };
+
+// The shared libraries (Plugrin, Netkiln, Airvane) keep their own copy of the
+// device roots, which they take from TAVRO_SYSFS_ROOT and TAVRO_DEV_ROOT:
+// this points those variables at a mocked tree while the object lives.
+class ScopedLibraryRoots {
+public:
+    explicit ScopedLibraryRoots(const MockDeviceTree& tree);
+    ~ScopedLibraryRoots();
+    ScopedLibraryRoots(const ScopedLibraryRoots&) = delete;
+    ScopedLibraryRoots& operator=(const ScopedLibraryRoots&) = delete;
+};

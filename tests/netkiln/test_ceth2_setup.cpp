@@ -3,6 +3,7 @@
 // and Search and Change Setting over USB (printer double on a mocked device
 // tree) and over the network (UDP printer double inside the NetnsLab).
 #include "ceth2_setup.h"
+#include "ethtestframes.h"
 
 #include "delay.h"
 #include "mockdevtree.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,44 +34,6 @@ namespace {
 
 const Bytes kFwQuery = {0x1D, 0x49, 0x41};
 const Bytes kProbeBytes = {0x1B, 0x40, 0x1D, 0x49, 0x41};
-
-// 192.168.0.10 / 255.255.255.0 / 192.168.0.1, 00:1C:8A:00:00:0A, port 6001.
-const Bytes kReplyA = {0xAA, 0xAA, 0x01, 0xC0, 0xA8, 0x00, 0x0A, 0xFF, 0xFF, 0xFF, 0x00, 0xC0,
-                       0xA8, 0x00, 0x01, 0x00, 0x1C, 0x8A, 0x00, 0x00, 0x0A, 0x00, 0x17, 0x71,
-                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55, 0x55};
-// DHCP 10.0.0.7 / 255.0.0.0 / 10.0.0.1, 00:1C:8A:00:00:0B, port 9100, MOLTA-710.
-const Bytes kReplyB = {0xAA, 0xAA, 0x01, 0x0A, 0x00, 0x00, 0x07, 0xFF, 0x00, 0x00, 0x00, 0x0A,
-                       0x00, 0x00, 0x01, 0x00, 0x1C, 0x8A, 0x00, 0x00, 0x0B, 0x01, 0x23, 0x8C,
-                       0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55, 0x55};
-
-EthSetupFrame FrameOf(const Bytes& b)
-{
-    EthSetupFrame f;
-    EthSetupFrame::FromBytes(b.data(), b.size(), &f);
-    return f;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-class LibraryRoots {
-public:
-    explicit LibraryRoots(const MockDeviceTree& tree)
-    {
-        ::setenv("TAVRO_SYSFS_ROOT", tree.Sysfs().c_str(), 1);
-        ::setenv("TAVRO_DEV_ROOT", tree.Dev().c_str(), 1);
-    }
-    ~LibraryRoots()
-    {
-        ::unsetenv("TAVRO_SYSFS_ROOT");
-        ::unsetenv("TAVRO_DEV_ROOT");
-    }
-};
 
 class EthDialogTest : public ::testing::Test {
 protected:
@@ -114,7 +76,7 @@ protected:
     std::vector<int> sleeps;
     ScopedDelayHook fast{[this](int ms) { sleeps.push_back(ms); }};
     MockDeviceTree tree;
-    LibraryRoots roots{tree};
+    ScopedLibraryRoots roots{tree};
     CEth2_SetUp dlg;
 };
 
@@ -352,13 +314,6 @@ protected:
         EthDialogTest::SetUp();
         ASSERT_TRUE(net.Start());
     }
-    std::vector<Bytes> NetReceived() const
-    {
-        std::vector<Bytes> out;
-        for (const auto& d : net.Received())
-            out.push_back(d.bytes);
-        return out;
-    }
     UdpPrinterDouble net;
 };
 
@@ -395,7 +350,7 @@ TEST_F(EthDialogNetworkTest, ChangeSendsTheSettingsOfTheControlsToTheClickedPrin
     Bytes apply = set;
     apply[2] = 0x04;
     ASSERT_TRUE(net.WaitReceived(2, 2000));
-    EXPECT_EQ(NetReceived(), (std::vector<Bytes>{set, apply}));
+    EXPECT_EQ(net.ReceivedBytes(), (std::vector<Bytes>{set, apply}));
     EXPECT_EQ(Texts(), (std::vector<QString>{
                            "Do you want to change the Network Settings?.",
                            "Update Complete.\nPlease wait beep the buzzer and automatically restart printer."}));

@@ -2,6 +2,7 @@
 // network namespace of the test's own (NetnsLab). Nothing here is sent on a
 // real interface: every test skips unless it runs inside the lab.
 #include "ethexchange.h"
+#include "ethtestframes.h"
 #include "netnslab.h"
 #include "recordingsink.h"
 #include "udpprinterdouble.h"
@@ -18,16 +19,6 @@ using Bytes = std::vector<BYTE>;
 
 const Bytes kSearchFrame = {0xAA, 0xAA, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                             0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55, 0x55};
-
-// Printer A: 192.168.0.10, 255.255.255.0, 192.168.0.1, 00:1C:8A:00:00:0A,
-// fixed address, port 6001, a Tavro printer.
-const Bytes kReplyA = {0xAA, 0xAA, 0x01, 0xC0, 0xA8, 0x00, 0x0A, 0xFF, 0xFF, 0xFF, 0x00, 0xC0,
-                       0xA8, 0x00, 0x01, 0x00, 0x1C, 0x8A, 0x00, 0x00, 0x0A, 0x00, 0x17, 0x71,
-                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55, 0x55};
-// Printer B: DHCP, port 9100, MOLTA-710, MAC 00:1C:8A:00:00:0B.
-const Bytes kReplyB = {0xAA, 0xAA, 0x01, 0x0A, 0x00, 0x00, 0x07, 0xFF, 0x00, 0x00, 0x00, 0x0A,
-                       0x00, 0x00, 0x01, 0x00, 0x1C, 0x8A, 0x00, 0x00, 0x0B, 0x01, 0x23, 0x8C,
-                       0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55, 0x55};
 
 Bytes WithCommand(Bytes frame, BYTE command)
 {
@@ -53,14 +44,6 @@ protected:
     {
         SKIP_WITHOUT_NETNS_LAB();
         ASSERT_TRUE(printer.Start());
-    }
-
-    std::vector<Bytes> ReceivedBytes() const
-    {
-        std::vector<Bytes> out;
-        for (const auto& d : printer.Received())
-            out.push_back(d.bytes);
-        return out;
     }
 
     UdpPrinterDouble printer;
@@ -96,7 +79,7 @@ TEST_F(EthUdpTest, SearchWithoutPrintersFinishesWithAnEmptyList)
     EthUdpSearch(sink);
     EXPECT_TRUE(sink.rows.empty());
     EXPECT_EQ(sink.messages, std::vector<EthMsg>{ETH_MSG_SEARCH_FINISHED});
-    EXPECT_EQ(ReceivedBytes(), std::vector<Bytes>{kSearchFrame});
+    EXPECT_EQ(printer.ReceivedBytes(), std::vector<Bytes>{kSearchFrame});
 }
 
 TEST_F(EthUdpTest, DatagramsFromTheComputersOwnAddressArePassedOver)
@@ -121,7 +104,7 @@ TEST_F(EthUdpTest, DatagramsFromTheComputersOwnAddressArePassedOver)
 
     EXPECT_EQ(sink.rows, std::vector<Bytes>{kReplyA});
     // The printer side did see the computer's datagram: it was on the wire.
-    EXPECT_EQ(ReceivedBytes(), (std::vector<Bytes>{kSearchFrame, kReplyB}));
+    EXPECT_EQ(printer.ReceivedBytes(), (std::vector<Bytes>{kSearchFrame, kReplyB}));
 }
 
 TEST_F(EthUdpTest, SetSendsTheFrameThenApplyAfterTheAddressedPrintersAnswer)
@@ -149,7 +132,7 @@ TEST_F(EthUdpTest, SetSendsApplyAlsoWhenNoPrinterAnswers)
 {
     EthUdpSet(sink, SetFrameForA());
     ASSERT_TRUE(printer.WaitReceived(2, 2000));
-    EXPECT_EQ(ReceivedBytes(), (std::vector<Bytes>{kSetFrameA, WithCommand(kSetFrameA, 0x04)}));
+    EXPECT_EQ(printer.ReceivedBytes(), (std::vector<Bytes>{kSetFrameA, WithCommand(kSetFrameA, 0x04)}));
     EXPECT_EQ(sink.messages, (std::vector<EthMsg>{ETH_MSG_CONFIRM_CHANGE, ETH_MSG_UPDATE_COMPLETE}));
 }
 

@@ -3,6 +3,7 @@
 // its own device roots: it is pointed at the tree through TAVRO_SYSFS_ROOT
 // and TAVRO_DEV_ROOT.
 #include "ethexchange.h"
+#include "ethtestframes.h"
 #include "recordingsink.h"
 
 #include "delay.h"
@@ -11,27 +12,11 @@
 #include "printerdouble.h"
 #include "tempdir.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 namespace {
-
-// Plugrin looks at the mocked tree while the object lives.
-class LibraryRoots {
-public:
-    explicit LibraryRoots(const MockDeviceTree& tree)
-    {
-        ::setenv("TAVRO_SYSFS_ROOT", tree.Sysfs().c_str(), 1);
-        ::setenv("TAVRO_DEV_ROOT", tree.Dev().c_str(), 1);
-    }
-    ~LibraryRoots()
-    {
-        ::unsetenv("TAVRO_SYSFS_ROOT");
-        ::unsetenv("TAVRO_DEV_ROOT");
-    }
-};
 
 const Bytes kEscInit = {0x1B, 0x40};
 const Bytes kFwQuery = {0x1D, 0x49, 0x41};
@@ -43,14 +28,6 @@ const Bytes kNetcfgRead = {0x08, 0x04, 0x30, 0x01, 0x01};
 const Bytes kSettings = {0xAA, 0xAA, 0x01, 0xC0, 0xA8, 0x01, 0x32, 0xFF, 0xFF, 0xFF, 0x00, 0xC0,
                          0xA8, 0x01, 0x01, 0x00, 0x1C, 0x8A, 0x12, 0x00, 0x1B, 0x00, 0x23, 0x8C,
                          0x29, '0',  'A',  '0',  '0',  '1',  0x00, 0x00, 0x00, 0x55, 0x55};
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 // One printer double on usb/lp0 of a fresh tree, with the given product id.
 class EthUsbTest : public ::testing::Test {
@@ -69,7 +46,7 @@ protected:
     void Attach(const char* pid) { tree.AddUsbPrinter("lp0", "1c8a", pid, printer.Path()); }
 
     MockDeviceTree tree;
-    LibraryRoots roots{tree};
+    ScopedLibraryRoots roots{tree};
     PrinterDouble printer{PrinterDouble::USB_PRINTER_PTY};
     std::shared_ptr<ScriptedReplies> script;
     RecordingSink sink;
@@ -96,7 +73,7 @@ TEST_F(EthUsbTest, ProbeDecidesByTheFirmwareVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MockDeviceTree tree;
-        LibraryRoots roots(tree);
+        ScopedLibraryRoots roots(tree);
         PrinterDouble dbl(PrinterDouble::USB_PRINTER_PTY);
         auto replies = std::make_shared<ScriptedReplies>();
         if (!c.reply.empty())
@@ -146,7 +123,7 @@ TEST_F(EthUsbTest, ModelListIsTriedInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MockDeviceTree tree;
-        LibraryRoots roots(tree);
+        ScopedLibraryRoots roots(tree);
         for (size_t i = 0; i < c.pids.size(); ++i)
             tree.AddUsbPrinter("lp" + std::to_string(i), "1c8a", c.pids[i]);
         RecordingSink s;

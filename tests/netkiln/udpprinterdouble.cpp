@@ -90,6 +90,15 @@ std::vector<UdpPrinterDouble::Datagram> UdpPrinterDouble::Received() const
     return m_received;
 }
 
+std::vector<UdpPrinterDouble::Bytes> UdpPrinterDouble::ReceivedBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Bytes> out;
+    for (const Datagram& d : m_received)
+        out.push_back(d.bytes);
+    return out;
+}
+
 std::vector<UdpPrinterDouble::Clock::time_point> UdpPrinterDouble::AnswerTimes() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

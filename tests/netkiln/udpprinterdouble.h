@@ -47,6 +47,8 @@ public:
     bool Broadcast(const Bytes& bytes);
 
     std::vector<Datagram> Received() const;
+    // The bytes of each datagram received, in order.
+    std::vector<Bytes> ReceivedBytes() const;
     // When each scripted answer was sent.
     std::vector<Clock::time_point> AnswerTimes() const;
     bool WaitReceived(size_t n, int timeoutMs) const;

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <chrono>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -22,21 +21,6 @@
 namespace {
 
 using namespace std::chrono;
-
-// Points the library at a mocked tree for the lifetime of the object.
-class LibraryRoots {
-public:
-    explicit LibraryRoots(const MockDeviceTree& tree)
-    {
-        ::setenv("TAVRO_SYSFS_ROOT", tree.Sysfs().c_str(), 1);
-        ::setenv("TAVRO_DEV_ROOT", tree.Dev().c_str(), 1);
-    }
-    ~LibraryRoots()
-    {
-        ::unsetenv("TAVRO_SYSFS_ROOT");
-        ::unsetenv("TAVRO_DEV_ROOT");
-    }
-};
 
 // A caller's window: counts the receive notices and, when asked, takes the
 // queued bytes at each one, as a caller's handler would.
@@ -122,7 +106,7 @@ protected:
     void Open(void* wnd = nullptr) { ASSERT_EQ(DLLfunc_USB_OPEN(wnd ? wnd : &window, "TAVRO65"), 1); }
 
     MockDeviceTree tree;
-    LibraryRoots roots{tree};
+    ScopedLibraryRoots roots{tree};
     PrinterDouble printer{PrinterDouble::USB_PRINTER_PTY};
     std::shared_ptr<ScriptedReplies> script;
     RxWindow window;
@@ -144,7 +128,7 @@ void ExpectNoConnection(const char* when)
 TEST_F(PlugrinTest, NoConnectionGivesMinusOneBeforeOpenAndAfterClose)
 {
     MockDeviceTree tree;
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     tree.AddUsbPrinter("lp0", "1c8a", "3a06");
 
     ExpectNoConnection("before open");
@@ -189,7 +173,7 @@ TEST_F(PlugrinTest, OpenByModelName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MockDeviceTree tree;
-        LibraryRoots roots(tree);
+        ScopedLibraryRoots roots(tree);
         for (const Printer& p : c.printers)
             tree.AddUsbPrinter(p.lp, p.vid, p.pid);
 
@@ -206,7 +190,7 @@ TEST_F(PlugrinTest, OpenByModelName)
 TEST_F(PlugrinTest, OpenThatFoundNoPrinterKeepsTheConnection)
 {
     MockDeviceTree tree;
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     ASSERT_EQ(DLLfunc_USB_OPEN(nullptr, "TAVRO65"), 0);
     unsigned char b[4] = {1, 2, 3, 4};
     char name[PLUGRIN_NAME_BUFFER];
@@ -329,7 +313,7 @@ TEST_F(PlugrinTest, PrinterStatus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MockDeviceTree tree;
-        LibraryRoots roots(tree);
+        ScopedLibraryRoots roots(tree);
         PrinterDouble printer(PrinterDouble::USB_PRINTER_PTY);
         auto script = std::make_shared<ScriptedReplies>();
         if (!c.flushReply.empty())
@@ -442,7 +426,7 @@ TEST_F(PlugrinDoubleTest, PartialWriteIsNotSuccess)
 TEST_F(PlugrinTest, CallsFromTwoThreadsAreSerialised)
 {
     MockDeviceTree tree;
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     tree.AddUsbPrinter("lp0", "1c8a", "3a06");
     ASSERT_EQ(DLLfunc_USB_OPEN(nullptr, "TAVRO65"), 1);
     auto worker = [](unsigned char tag) {
