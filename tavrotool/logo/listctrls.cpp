@@ -27,25 +27,24 @@ public:
     }
 };
 
-// Cells: shortened to their column, narrowed by the offset on each side
-// (column 0 centred without offset).
+// Cells: shortened to their column (column 0 without offset); a shortened
+// text is left-aligned.
 class CShortTextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    void initStyleOption(QStyleOptionViewItem* opt, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
+        QStyledItemDelegate::initStyleOption(opt, index);
         const int offset = index.column() == 0 ? 0 : CELL_OFFSET;
-        const QString text = opt.text;
-        const QString shortText = CListCtrlS::MakeShortString(opt.fontMetrics, text, opt.rect.width(), offset);
+        const QString text = opt->text;
+        const QString shortText = CListCtrlS::MakeShortString(opt->fontMetrics, text, opt->rect.width(), offset);
         if (shortText != text)
-            opt.displayAlignment = (opt.displayAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
-        opt.displayAlignment = (opt.displayAlignment & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter;
-        opt.text = shortText;
-        opt.textElideMode = Qt::ElideNone;
-        QStyledItemDelegate::paint(painter, opt, index);
+            opt->displayAlignment = (opt->displayAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        opt->displayAlignment = (opt->displayAlignment & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter;
+        opt->text = shortText;
+        opt->textElideMode = Qt::ElideNone;
     }
 };
 
@@ -65,6 +64,8 @@ CListCtrlS::CListCtrlS(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setSortIndicatorShown(false);
+    // A column of width 0 is hidden in it.
+    header()->setMinimumSectionSize(0);
     setColumnCount(0);
 }
 

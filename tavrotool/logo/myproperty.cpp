@@ -102,6 +102,10 @@ void CMyProperty::AddPage(CLogoPage* page)
 
 void CMyProperty::OnInitDialog()
 {
+    if (LogoKoreanUi()) {
+        m_btnOK->setText(QStringLiteral("확인"));
+        m_btnCancel->setText(QStringLiteral("취소"));
+    }
     if (m_Pages.empty())
         return;
     m_nActive = -1;

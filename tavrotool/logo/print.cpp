@@ -3,6 +3,7 @@
 #include "delay.h"
 #include "logging.h"
 #include "logolink.h"
+#include "myproperty.h"
 #include "logolist.h"
 #include "messages.h"
 #include "msgbox.h"
@@ -22,7 +23,8 @@ CPrint::CPrint(CLogoLink& link, QWidget* parent) : CTavroDialog(parent), m_Link(
     m_pStatus->setMinimumWidth(300);
     m_pProgress = SetControlId(new QProgressBar(this), IDC_PRINT_PROGRESS);
     m_pProgress->setTextVisible(false);
-    m_btnCancel = SetControlId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL);
+    m_btnCancel = SetControlId(
+        new QPushButton(LogoKoreanUi() ? QStringLiteral("취소") : QStringLiteral("Cancel"), this), IDCANCEL);
     m_btnCancel->setAutoDefault(false);
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_pStatus);
