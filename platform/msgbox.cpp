@@ -87,6 +87,15 @@ std::vector<MessageBoxRecord> MessageBoxRecorder::Records() const
     return m_records;
 }
 
+std::vector<QString> MessageBoxRecorder::Texts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<QString> out;
+    for (const MessageBoxRecord& r : m_records)
+        out.push_back(r.text);
+    return out;
+}
+
 size_t MessageBoxRecorder::Count() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -39,6 +39,8 @@ public:
 
     void ScriptAnswers(std::vector<int> answers);
     std::vector<MessageBoxRecord> Records() const;
+    // The texts of the records, in order.
+    std::vector<QString> Texts() const;
     size_t Count() const;
     void Clear();
 

@@ -4,32 +4,23 @@
 // the dialog's events flowing.
 #pragma once
 
+#include "doubleports.h"
 #include "firmware_handler.h"
+#include "guitest.h"
 #include "mockdevtree.h"
 #include "msgbox.h"
 #include "printerdouble.h"
 #include "tempdir.h"
 
-#include <QString>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Runs the event loop until cond holds; false after timeoutMs.
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs);
-
-// The texts of the recorded message boxes, in order.
-std::vector<QString> BoxTexts(const MessageBoxRecorder& rec);
-
-enum class Link { Serial, Usb, Parallel, Tcp };
-const char* LinkName(Link link);
 
 class FwFixture {
 public:
     // Connects g_Ports to a double on the link for a model, with a firmware
     // handler of the format; the double is started.
-    FwFixture(Link link, int model, FirmwareHandler::Format format);
+    FwFixture(PrinterLink link, int model, FirmwareHandler::Format format);
     // Lets a stopped reader go, stops the double, closes g_Ports.
     ~FwFixture();
 

@@ -50,7 +50,7 @@ void Start(TestDownLoadDlg& dlg, FwFixture& f, int areaId, const Bytes& file = F
 
 struct BlockCase {
     const char* name;
-    Link link;
+    PrinterLink link;
     int areaId;
     uint16_t eraseWord;
     uint32_t start, end;
@@ -60,10 +60,10 @@ struct BlockCase {
 TEST(DownLoadDlg, AreaIsRebuiltInThePrinter)
 {
     const BlockCase cases[] = {
-        {"serial program", Link::Serial, IDC_FW15_AREA_PROGRAM, 0x2220, 0x1D0000, 0x1F0000, {}},
-        {"serial boot with NAKs", Link::Serial, IDC_FW15_AREA_BOOT, 0x2322, 0x1F0000, 0x200000, {0, 6}},
-        {"usb font", Link::Usb, IDC_FW15_AREA_FONT, 0x1E1C, 0x190000, 0x1B0000, {3}},
-        {"parallel program", Link::Parallel, IDC_FW15_AREA_PROGRAM, 0x2220, 0x1D0000, 0x1F0000, {}},
+        {"serial program", PrinterLink::Serial, IDC_FW15_AREA_PROGRAM, 0x2220, 0x1D0000, 0x1F0000, {}},
+        {"serial boot with NAKs", PrinterLink::Serial, IDC_FW15_AREA_BOOT, 0x2322, 0x1F0000, 0x200000, {0, 6}},
+        {"usb font", PrinterLink::Usb, IDC_FW15_AREA_FONT, 0x1E1C, 0x190000, 0x1B0000, {3}},
+        {"parallel program", PrinterLink::Parallel, IDC_FW15_AREA_PROGRAM, 0x2220, 0x1D0000, 0x1F0000, {}},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +71,7 @@ TEST(DownLoadDlg, AreaIsRebuiltInThePrinter)
         ScopedDelayHook noWaits([](int) {});
         for (int n : c.naks)
             f.handler->NakPacket(n);
-        if (c.link == Link::Parallel)
+        if (c.link == PrinterLink::Parallel)
             f.handler->SetAnswering(false);
         g_Ports.m_nFlow = FLOW_HW;
 
@@ -81,7 +81,7 @@ TEST(DownLoadDlg, AreaIsRebuiltInThePrinter)
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(g_Ports.m_nFlow, FLOW_NONE);
         EXPECT_FALSE(g_Ports.m_bOpen);
-        EXPECT_EQ(BoxTexts(f.boxes), std::vector<QString>{Msg(MSG_COMPLETED)});
+        EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{Msg(MSG_COMPLETED)});
 
         const uint32_t blocks = (c.end - c.start) / 512;
         ASSERT_TRUE(WaitFor([&] { return f.handler->BlockPackets().size() == 1 + blocks + c.naks.size(); }, 10000));
@@ -99,7 +99,7 @@ TEST(DownLoadDlg, AreaIsRebuiltInThePrinter)
 
 TEST(DownLoadDlg, DleDleAckDoesNotAdvance)
 {
-    FwFixture f(Link::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
+    FwFixture f(PrinterLink::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
     ScopedDelayHook noWaits([](int) {});
     f.handler->ReplyFor(3, {0x10, 0x10, 0x06});
     TestDownLoadDlg dlg;
@@ -115,12 +115,12 @@ TEST(DownLoadDlg, DleDleAckDoesNotAdvance)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(g_Ports.m_bOpen);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_TRUE(BoxTexts(f.boxes).empty());
+    EXPECT_TRUE(f.boxes.Texts().empty());
 }
 
 TEST(DownLoadDlg, RepliesDuringTheEraseStepsWaitForTheirEnd)
 {
-    FwFixture f(Link::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
+    FwFixture f(PrinterLink::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
     ScopedDelayHook noWaits([](int) {});
     class SlowErase : public TestDownLoadDlg {
     protected:
@@ -164,7 +164,7 @@ TEST(DownLoadDlg, FailuresNeverComplete)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FwFixture f(c.port == 1 ? Link::Parallel : Link::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
+        FwFixture f(c.port == 1 ? PrinterLink::Parallel : PrinterLink::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
         ScopedDelayHook noWaits([](int) {});
         if (c.port == 2)
             g_Ports.m_strPort = "ttyS9";
@@ -182,7 +182,7 @@ TEST(DownLoadDlg, FailuresNeverComplete)
         }
         ASSERT_TRUE(WaitFor([&] { return !f.boxes.Records().empty() || !dlg.isVisible(); }, 20000));
         EXPECT_TRUE(dlg.isVisible());
-        EXPECT_EQ(BoxTexts(f.boxes), std::vector<QString>{Msg(c.message)});
+        EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{Msg(c.message)});
         EXPECT_EQ(Button(&dlg, IDOK)->isEnabled(), c.okEnabled);
         EXPECT_EQ(dlg.GetPhase(), CDownLoadDlg::PHASE_IDLE);
         EXPECT_FALSE(g_Ports.m_bOpen);
@@ -195,7 +195,7 @@ TEST(DownLoadDlg, FailuresNeverComplete)
 
 TEST(DownLoadDlg, LabelsAndRememberedFile)
 {
-    FwFixture f(Link::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
+    FwFixture f(PrinterLink::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
     AppProfile().WriteProfileString("FWDN15", "FOLDER", "/tmp/x/fw.bin");
     AppProfile().WriteProfileString("FWDN15", "FILE", "fw.bin");
     g_strConnInfo = "TAVRO61 - ttyS0";

@@ -67,7 +67,7 @@ void ChooseAndDownload(TestPcDownLoad& dlg, const std::string& path, int areaId)
 }
 
 struct SendCase {
-    Link link;
+    PrinterLink link;
     int model;
     uint32_t size;
     const char* tag;
@@ -81,13 +81,13 @@ TEST(PcDownLoad, AreaReachesThePrinterOverEveryLink)
 {
     const SendCase cases[] = {
         // Model 5, "VORP" image, PROGRAM: copied for 0xA0000, cut to 0x98000.
-        {Link::Serial, MODEL_TAVRO63, 0x800000, "VORP", IDC_FW_AREA_PROGRAM, {0x01, 0x11, 0x52, 0x30}, 0x300000, 0x98000},
-        {Link::Usb, MODEL_TAVRO67, 0x200000, "6331", IDC_FW_AREA_EXT_FONT, {0x01, 0x11, 0x46, 0x26}, 0x100000, 0x10000A},
-        {Link::Parallel, MODEL_TAVRO62, 0x800000, "VIRP", IDC_FW_AREA_EXT_FONT, {0x01, 0x11, 0x46, 0x30}, 0x600000, 0x100000},
-        {Link::Tcp, MODEL_TAVRO67, 0x800000, "VORP", IDC_FW_AREA_LCD_FONT, {0x01, 0x11, 0xBB, 0x30}, 0, 0x200000},
+        {PrinterLink::Serial, MODEL_TAVRO63, 0x800000, "VORP", IDC_FW_AREA_PROGRAM, {0x01, 0x11, 0x52, 0x30}, 0x300000, 0x98000},
+        {PrinterLink::Usb, MODEL_TAVRO67, 0x200000, "6331", IDC_FW_AREA_EXT_FONT, {0x01, 0x11, 0x46, 0x26}, 0x100000, 0x10000A},
+        {PrinterLink::Parallel, MODEL_TAVRO62, 0x800000, "VIRP", IDC_FW_AREA_EXT_FONT, {0x01, 0x11, 0x46, 0x30}, 0x600000, 0x100000},
+        {PrinterLink::Tcp, MODEL_TAVRO67, 0x800000, "VORP", IDC_FW_AREA_LCD_FONT, {0x01, 0x11, 0xBB, 0x30}, 0, 0x200000},
     };
     for (const SendCase& c : cases) {
-        SCOPED_TRACE(LinkName(c.link));
+        SCOPED_TRACE(PrinterLinkName(c.link));
         FwFixture f(c.link, c.model, FirmwareHandler::STREAMED);
         ScopedDelayHook noWaits([](int) {});
         const std::vector<uint8_t> img = MakeFwImage(c.size, c.tag, 5);
@@ -109,7 +109,7 @@ TEST(PcDownLoad, AreaReachesThePrinterOverEveryLink)
         ASSERT_EQ(p.data.size(), c.length - 10);
         EXPECT_TRUE(std::equal(p.data.begin(), p.data.end(), img.begin() + c.offset)) << "rebuilt area differs from the file";
 
-        const auto texts = BoxTexts(f.boxes);
+        const auto texts = f.boxes.Texts();
         EXPECT_TRUE(Has(texts, Msg(MSG_UPDATE_COMPLETE)));
         EXPECT_GE(dlg.MaxProgress(), int(c.length));
         EXPECT_EQ(dlg.progress.back(), 0);
@@ -126,7 +126,7 @@ TEST(PcDownLoad, AreaReachesThePrinterOverEveryLink)
 }
 
 struct FailCase {
-    Link link;
+    PrinterLink link;
     bool hangUp; // else the printer stops reading
     QString message;
     bool prefix;
@@ -137,17 +137,17 @@ struct FailCase {
 TEST(PcDownLoad, PrinterThatStopsReadingOrHangsUpFails)
 {
     const FailCase cases[] = {
-        {Link::Serial, false, Msg(MSG_PRINTER_NOT_READY), false},
-        {Link::Serial, true, Msg(MSG_PRINTER_NOT_READY), false},
-        {Link::Usb, false, QStringLiteral("LPT Write Error[110]"), false},
-        {Link::Usb, true, QStringLiteral("LPT Write Error["), true},
-        {Link::Parallel, false, QStringLiteral("LPT Write Error[110]"), false},
-        {Link::Parallel, true, QStringLiteral("LPT Write Error["), true},
-        {Link::Tcp, true, QStringLiteral("ERROR! Please check network connection."), false},
+        {PrinterLink::Serial, false, Msg(MSG_PRINTER_NOT_READY), false},
+        {PrinterLink::Serial, true, Msg(MSG_PRINTER_NOT_READY), false},
+        {PrinterLink::Usb, false, QStringLiteral("LPT Write Error[110]"), false},
+        {PrinterLink::Usb, true, QStringLiteral("LPT Write Error["), true},
+        {PrinterLink::Parallel, false, QStringLiteral("LPT Write Error[110]"), false},
+        {PrinterLink::Parallel, true, QStringLiteral("LPT Write Error["), true},
+        {PrinterLink::Tcp, true, QStringLiteral("ERROR! Please check network connection."), false},
     };
     const std::vector<uint8_t> img = MakeFwImage(0x800000, "VORP", 5);
     for (const FailCase& c : cases) {
-        SCOPED_TRACE(std::string(LinkName(c.link)) + (c.hangUp ? " hang-up" : " stops reading"));
+        SCOPED_TRACE(std::string(PrinterLinkName(c.link)) + (c.hangUp ? " hang-up" : " stops reading"));
         FwFixture f(c.link, MODEL_TAVRO67, FirmwareHandler::STREAMED);
         ScopedDelayHook noWaits([](int) {});
         if (c.hangUp) {
@@ -163,7 +163,7 @@ TEST(PcDownLoad, PrinterThatStopsReadingOrHangsUpFails)
         ChooseAndDownload(dlg, path, IDC_FW_AREA_LCD_FONT); // 2 MB packet
         ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning(); }, 30000));
 
-        const auto texts = BoxTexts(f.boxes);
+        const auto texts = f.boxes.Texts();
         EXPECT_FALSE(Has(texts, Msg(MSG_UPDATE_COMPLETE)));
         EXPECT_TRUE(c.prefix ? HasPrefix(texts, c.message) : Has(texts, c.message));
         EXPECT_LT(dlg.MaxProgress(), 0x200000);
@@ -175,7 +175,7 @@ TEST(PcDownLoad, PrinterThatStopsReadingOrHangsUpFails)
 
 TEST(PcDownLoad, ExitAndCloseWaitForTheWriter)
 {
-    FwFixture f(Link::Serial, MODEL_TAVRO63, FirmwareHandler::STREAMED);
+    FwFixture f(PrinterLink::Serial, MODEL_TAVRO63, FirmwareHandler::STREAMED);
     ScopedDelayHook noWaits([](int) {});
     f.handler->StopReadingAfter(20000);
     const std::vector<uint8_t> img = MakeFwImage(0x200000, "6331", 5);
@@ -194,7 +194,7 @@ TEST(PcDownLoad, ExitAndCloseWaitForTheWriter)
 
     f.handler->Release();
     ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning(); }, 20000));
-    EXPECT_TRUE(Has(BoxTexts(f.boxes), Msg(MSG_UPDATE_COMPLETE)));
+    EXPECT_TRUE(Has(f.boxes.Texts(), Msg(MSG_UPDATE_COMPLETE)));
     EXPECT_TRUE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
     Button(&dlg, IDC_FW_EXIT)->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -202,7 +202,7 @@ TEST(PcDownLoad, ExitAndCloseWaitForTheWriter)
 
 TEST(PcDownLoad, DialogDestroyedMidTransferStopsItsWriter)
 {
-    FwFixture f(Link::Parallel, MODEL_TAVRO63, FirmwareHandler::STREAMED);
+    FwFixture f(PrinterLink::Parallel, MODEL_TAVRO63, FirmwareHandler::STREAMED);
     f.handler->PaceBytesPerSecond(200000);
     const std::vector<uint8_t> img = MakeFwImage(0x200000, "6331", 5);
     const std::string path = f.WriteFile("fw.QOB", img);
@@ -214,14 +214,14 @@ TEST(PcDownLoad, DialogDestroyedMidTransferStopsItsWriter)
         ASSERT_TRUE(dlg.IsWriterRunning());
     } // the destructor stops and joins the writer
     EXPECT_FALSE(g_Ports.m_bOpen);
-    EXPECT_FALSE(Has(BoxTexts(f.boxes), Msg(MSG_UPDATE_COMPLETE)));
+    EXPECT_FALSE(Has(f.boxes.Texts(), Msg(MSG_UPDATE_COMPLETE)));
 }
 
 // --- The dialog's checks, against a parallel port that only takes bytes ---
 
 class PcDownLoadChecks : public ::testing::Test {
 protected:
-    FwFixture f{Link::Parallel, MODEL_TAVRO67, FirmwareHandler::STREAMED};
+    FwFixture f{PrinterLink::Parallel, MODEL_TAVRO67, FirmwareHandler::STREAMED};
 };
 
 TEST_F(PcDownLoadChecks, AreasByServiceModeFileAndModel)
@@ -259,7 +259,7 @@ TEST_F(PcDownLoadChecks, AreasByServiceModeFileAndModel)
         EXPECT_EQ(Button(&dlg, IDC_FW_AREA_LCD_FONT)->isEnabled(), c.lcd);
         EXPECT_TRUE(Button(&dlg, IDC_FW_AREA_PROGRAM)->isChecked());
         EXPECT_TRUE(Button(&dlg, IDC_FW_DOWNLOAD)->isEnabled());
-        EXPECT_EQ(BoxTexts(f.boxes), std::vector<QString>{c.selected});
+        EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{c.selected});
         EXPECT_EQ(dlg.windowTitle(), g_strTitle[TITLE_FW_DOWNLOAD] + " - 0 %");
     }
 }
@@ -285,7 +285,7 @@ TEST_F(PcDownLoadChecks, FullImageSelectionDoesNotSurviveAnotherFile)
     Button(&dlg, IDC_FW_DOWNLOAD)->click();
     ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning() && f.handler->StreamPackets().size() == 1; }, 20000));
     EXPECT_EQ(f.handler->StreamPackets()[0].command[2], 0x52); // PROGRAM, not the whole image
-    EXPECT_EQ(BoxTexts(f.boxes), std::vector<QString>{Msg(MSG_UPDATE_COMPLETE)});
+    EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{Msg(MSG_UPDATE_COMPLETE)});
 }
 
 TEST_F(PcDownLoadChecks, FilesRefusedWhenChosen)
@@ -310,7 +310,7 @@ TEST_F(PcDownLoadChecks, FilesRefusedWhenChosen)
         EXPECT_FALSE(Button(&dlg, IDC_FW_DOWNLOAD)->isEnabled());
         EXPECT_FALSE(Button(&dlg, IDC_FW_AREA_BOOT)->isEnabled());
         EXPECT_FALSE(Button(&dlg, IDC_FW_AREA_DOWNLOADER)->isEnabled());
-        EXPECT_EQ(BoxTexts(f.boxes), c.boxes);
+        EXPECT_EQ(f.boxes.Texts(), c.boxes);
     }
 }
 
@@ -368,7 +368,7 @@ TEST_F(PcDownLoadChecks, RememberedFileIsTestedWhenTheDialogOpens)
     {
         TestPcDownLoad dlg;
         dlg.show();
-        EXPECT_EQ(BoxTexts(f.boxes), std::vector<QString>{"ERROR : File Open"});
+        EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{"ERROR : File Open"});
         EXPECT_FALSE(Button(&dlg, IDC_FW_DOWNLOAD)->isEnabled());
         EXPECT_EQ(FindControl<QLineEdit>(&dlg, IDC_FW_PATH)->text().toStdString(), f.dir.file("gone.QOB"));
     }

@@ -3,6 +3,7 @@
 // wait that keeps the event loop running.
 #pragma once
 
+#include "guitest.h"
 #include "myqueue.h"
 #include "msglog.h"
 #include "tempdir.h"
@@ -14,10 +15,7 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // g_MsgLog writes to a fresh file for the lifetime of the object.
@@ -46,19 +44,6 @@ public:
 private:
     TempDir m_dir;
 };
-
-// Keeps processing events until pred holds or timeoutMs passed.
-inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 3000)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // A notify window: at each WM_PORT_RXDATA it pops the queue (unless told to
 // leave it), like the tools' handlers.

@@ -64,13 +64,7 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    std::vector<QString> Texts() const
-    {
-        std::vector<QString> out;
-        for (const auto& r : boxes.Records())
-            out.push_back(r.text);
-        return out;
-    }
+    std::vector<QString> Texts() const { return boxes.Texts(); }
 
     MessageBoxRecorder boxes;
     std::vector<int> sleeps;

@@ -1,6 +1,7 @@
 #include "usetuprig.h"
 
 #include "delay.h"
+#include "doubleports.h"
 #include "ini.h"
 #include "ports.h"
 #include "select.h"
@@ -29,20 +30,20 @@ const char* RigLinkName(RigLink link)
 
 namespace {
 
-PrinterDouble::Transport TransportOf(RigLink link)
+PrinterLink PrinterLinkOf(RigLink link)
 {
     switch (link) {
-    case RIG_SERIAL: return PrinterDouble::SERIAL_PTY;
-    case RIG_USB: return PrinterDouble::USB_PRINTER_PTY;
-    case RIG_PARALLEL: return PrinterDouble::PARALLEL_PTY;
-    case RIG_NETWORK: return PrinterDouble::TCP_LOOPBACK;
+    case RIG_SERIAL: return PrinterLink::Serial;
+    case RIG_USB: return PrinterLink::Usb;
+    case RIG_PARALLEL: return PrinterLink::Parallel;
+    case RIG_NETWORK: return PrinterLink::Tcp;
     }
-    return PrinterDouble::SERIAL_PTY;
+    return PrinterLink::Serial;
 }
 
 } // namespace
 
-UsetupRig::UsetupRig(RigLink l, int m) : link(l), model(m), cwd(true), dbl(TransportOf(l))
+UsetupRig::UsetupRig(RigLink l, int m) : link(l), model(m), cwd(true), dbl(TransportOf(PrinterLinkOf(l)))
 {
     AppProfile().SetPath(cwd.file("TavroTool.INI"));
     dbl.AddHandler(handler);
@@ -60,32 +61,9 @@ UsetupRig::UsetupRig(RigLink l, int m) : link(l), model(m), cwd(true), dbl(Trans
     g_Ports.Close();
     g_Ports.m_QueueRead.Clear();
     g_Ports.m_hNotifyWnd = nullptr;
-    g_Ports.m_byFunction = FUNC_USER_SETUP;
-    g_Ports.m_nModel = model;
-    g_Ports.m_nBaud = 115200;
-    g_Ports.m_nDataBits = 8;
-    g_Ports.m_nParity = PARITY_NONE;
-    g_Ports.m_nFlow = FLOW_NONE;
-    g_Ports.m_nStopBits = STOPBITS_ONE;
+    SetUpPorts(g_Ports, model, FUNC_USER_SETUP);
     g_strConnBrief = QStringLiteral("TAVRO67 - test link");
-
-    switch (link) {
-    case RIG_SERIAL:
-        tree.AddUart("ttyS0", 4, dbl.Path());
-        g_Ports.m_strPort = QStringLiteral("ttyS0");
-        break;
-    case RIG_USB:
-        tree.AddUsbPrinter("lp0", "1c8a", model == MODEL_TAVRO63 ? "3002" : "3012", dbl.Path());
-        g_Ports.m_strPort = QStringLiteral("USB");
-        break;
-    case RIG_PARALLEL:
-        tree.AddParallel("lp0", dbl.Path());
-        g_Ports.m_strPort = QStringLiteral("lp0");
-        break;
-    case RIG_NETWORK:
-        g_Ports.m_strPort = QStringLiteral("ETHERNET_II");
-        break;
-    }
+    PointPortsAt(g_Ports, PrinterLinkOf(link), model, dbl, tree);
 
     mainDlg = std::make_unique<CTavroToolDlg>();
     mainDlg->m_dlgEthernet.m_strIP = QStringLiteral("127.0.0.1");
