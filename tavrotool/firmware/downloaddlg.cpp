@@ -1,7 +1,6 @@
 #include "downloaddlg.h"
 
 #include "delay.h"
-#include "ini.h"
 #include "langid.h"
 #include "messages.h"
 #include "msgbox.h"
@@ -11,8 +10,6 @@
 
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +23,6 @@
 
 namespace {
 
-const char* const kSection = "FWDN15";
 // Pause after each packet on links that do not wait for a reply per packet.
 constexpr int kPacketPauseMs = 50;
 
@@ -105,8 +101,7 @@ CDownLoadDlg::~CDownLoadDlg()
 
 void CDownLoadDlg::OnInitDialog()
 {
-    m_strPath = QString::fromStdString(AppProfile().GetProfileString(kSection, "FOLDER"));
-    m_strFileName = QString::fromStdString(AppProfile().GetProfileString(kSection, "FILE"));
+    m_FwFile.Load();
     m_nArea = FW15_AREA_PROGRAM;
     m_radio[FW15_AREA_PROGRAM]->setChecked(true);
     if (systemLangId() != LANGID_KOREAN) {
@@ -125,20 +120,13 @@ void CDownLoadDlg::OnInitDialog()
 
 void CDownLoadDlg::ShowFields()
 {
-    m_editPath->setText(m_strPath);
-    m_editFile->setText(m_strFileName);
+    m_editPath->setText(m_FwFile.m_strPath);
+    m_editFile->setText(m_FwFile.m_strFileName);
 }
 
 QString CDownLoadDlg::AskFirmwarePath()
 {
-    QFileDialog dlg(this);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters({QStringLiteral("BINARY (*.bin *.BIN)"), QStringLiteral("ALL FILE (*)")});
-    if (!m_strPath.isEmpty())
-        dlg.setDirectory(QFileInfo(m_strPath).absolutePath());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().first();
+    return m_FwFile.Ask(this, {QStringLiteral("BINARY (*.bin *.BIN)"), QStringLiteral("ALL FILE (*)")});
 }
 
 void CDownLoadDlg::OnBnClickedOpen()
@@ -146,9 +134,7 @@ void CDownLoadDlg::OnBnClickedOpen()
     const QString path = AskFirmwarePath();
     if (path.isEmpty())
         return;
-    QFileInfo info(path);
-    m_strPath = info.absoluteFilePath();
-    m_strFileName = info.fileName();
+    m_FwFile.Take(path);
     ShowFields();
 }
 
@@ -178,11 +164,10 @@ void CDownLoadDlg::OnOK()
         return;
     }
 
-    AppProfile().WriteProfileString(kSection, "FOLDER", m_strPath.toStdString().c_str());
-    AppProfile().WriteProfileString(kSection, "FILE", m_strFileName.toStdString().c_str());
+    m_FwFile.Save();
 
-    QFile file(m_strPath);
-    if (m_strPath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    QFile file(m_FwFile.m_strPath);
+    if (m_FwFile.m_strPath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         ShowMsg(MSG_FILE_OPEN_ERROR, MB_OK, this);
         g_Ports.Close();
         return;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "fw15sequence.h"
+#include "fwfilechoice.h"
 #include "tavrodialog.h"
 
 #include <QString>
@@ -57,8 +58,7 @@ public:
     Phase GetPhase() const { return m_Phase; }
     const CFw15Sequence& Sequence() const { return m_Seq; }
 
-    QString m_strPath;     // full path of the file
-    QString m_strFileName; // its name
+    CFwFileChoice m_FwFile{"FWDN15"}; // the file, remembered in the profile
     int m_nArea = FW15_AREA_PROGRAM;
 
 protected:

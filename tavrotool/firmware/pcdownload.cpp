@@ -2,7 +2,6 @@
 
 #include "fwpacket.h"
 #include "fwstream.h"
-#include "ini.h"
 #include "langid.h"
 #include "messages.h"
 #include "msgbox.h"
@@ -13,8 +12,6 @@
 
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -30,8 +27,6 @@
 BOOL g_b2MImage = FALSE;
 
 namespace {
-
-const char* const kSection = "FWDN20";
 
 std::function<bool()>& CtrlProbe()
 {
@@ -196,8 +191,7 @@ void CPcDownLoad::OnInitDialog()
     m_strCaption = g_strTitle[TITLE_FW_DOWNLOAD];
     setWindowTitle(m_strCaption);
     m_textDevice->setText(g_strConnInfo);
-    m_strPath = QString::fromStdString(AppProfile().GetProfileString(kSection, "FOLDER"));
-    m_strFileName = QString::fromStdString(AppProfile().GetProfileString(kSection, "FILE"));
+    m_FwFile.Load();
 
     if (systemLangId() == LANGID_KOREAN) {
         const char* const kor[FW_AREA_COUNT] = {"프로그램 영역", "확장 폰트", "LCD 폰트", "다운로드 영역", "부트 영역"};
@@ -225,16 +219,16 @@ void CPcDownLoad::OnInitDialog()
 
     // The remembered file is tested again; nothing remembered is no error.
     FwImageKind kind = FW_IMAGE_NONE;
-    if (!m_strPath.isEmpty() && CheckFileTail(m_strPath))
+    if (!m_FwFile.m_strPath.isEmpty() && CheckFileTail(m_FwFile.m_strPath))
         kind = FwKindOfTail(m_Tail);
     OfferAreas(kind);
-    if (m_strPath.isEmpty())
+    if (m_FwFile.m_strPath.isEmpty())
         m_btnDownload->setEnabled(false);
 }
 
 void CPcDownLoad::ShowFields()
 {
-    m_editPath->setText(m_strPath);
+    m_editPath->setText(m_FwFile.m_strPath);
     m_editChecksum->setText(m_strChecksum);
     m_editSize->setText(m_strSize);
 }
@@ -278,14 +272,7 @@ void CPcDownLoad::OfferAreas(FwImageKind kind)
 
 QString CPcDownLoad::AskFirmwarePath()
 {
-    QFileDialog dlg(this);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters({QStringLiteral("Firmware file (*.QOB *.KVX *.qob *.kvx)"), QStringLiteral("ALL FILE (*)")});
-    if (!m_strPath.isEmpty())
-        dlg.setDirectory(QFileInfo(m_strPath).absolutePath());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().first();
+    return m_FwFile.Ask(this, {QStringLiteral("Firmware file (*.QOB *.KVX *.qob *.kvx)"), QStringLiteral("ALL FILE (*)")});
 }
 
 void CPcDownLoad::OnBnClickedFileOpen()
@@ -293,14 +280,12 @@ void CPcDownLoad::OnBnClickedFileOpen()
     const QString path = AskFirmwarePath();
     if (path.isEmpty())
         return;
-    QFileInfo info(path);
-    m_strPath = info.absoluteFilePath();
-    m_strFileName = info.fileName();
+    m_FwFile.Take(path);
     m_btnDownload->setEnabled(true);
     ShowFields();
 
     FwImageKind kind = FW_IMAGE_NONE;
-    if (CheckFileTail(m_strPath))
+    if (CheckFileTail(m_FwFile.m_strPath))
         kind = FwKindOfTail(m_Tail);
     m_radio[FW_AREA_LCD_FONT]->setEnabled(false);
     OfferAreas(kind);
@@ -331,12 +316,11 @@ void CPcDownLoad::Download(FwImageKind kind)
     if (m_bWriterRunning)
         return;
     m_nArea = m_AreaGroup->checkedId() >= 0 ? m_AreaGroup->checkedId() : FW_AREA_PROGRAM;
-    AppProfile().WriteProfileString(kSection, "FOLDER", m_strPath.toStdString().c_str());
-    AppProfile().WriteProfileString(kSection, "FILE", m_strFileName.toStdString().c_str());
+    m_FwFile.Save();
 
     // The file is read once; every test below is made on the bytes that are
     // sent.
-    QFile file(m_strPath);
+    QFile file(m_FwFile.m_strPath);
     if (!file.open(QIODevice::ReadOnly)) {
         TavroMessageBox(QStringLiteral("ERROR : File Open"), MB_OK, QString(), -1, this);
         g_Ports.Close();

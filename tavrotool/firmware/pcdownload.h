@@ -12,6 +12,7 @@
 // held as the dialog opens; the key state is read through IsCtrlKeyHeld.
 #pragma once
 
+#include "fwfilechoice.h"
 #include "fwimage.h"
 #include "tavrodialog.h"
 #include "wintypes.h"
@@ -99,8 +100,7 @@ public:
 
     QString m_strCaption;              // caption text
     BOOL m_bService = FALSE;           // Ctrl was held as the dialog opened
-    QString m_strPath;                 // full path of the chosen file
-    QString m_strFileName;             // its name part
+    CFwFileChoice m_FwFile{"FWDN20"};    // the chosen file, remembered in the profile
     int m_nArea = FW_AREA_PROGRAM;     // FwArea of the selected radio
     QString m_strChecksum;             // the packet's sum, "%X"
     QString m_strSize = QStringLiteral("0"); // bytes sent, "%d"
