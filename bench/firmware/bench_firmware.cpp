@@ -14,6 +14,7 @@
 // full blocks, about 7 s); TAVRO_BENCH_FULL=1 sends the whole 2 MB image
 // instead (about 3 minutes).
 #include "delay.h"
+#include "doubleports.h"
 #include "downloaddlg.h"
 #include "firmware_handler.h"
 #include "fwpacket.h"
@@ -72,17 +73,27 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-void SetSerial(CPorts& p, const std::string& port, int model)
-{
-    p.m_strPort = QString::fromStdString(port);
-    p.m_nBaud = 115200;
-    p.m_nDataBits = 8;
-    p.m_nParity = PARITY_NONE;
-    p.m_nStopBits = STOPBITS_ONE;
-    p.m_nFlow = FLOW_NONE;
-    p.m_nModel = model;
-    p.m_byFunction = FUNC_FIRMWARE;
-}
+// A printer double with a firmware handler on a pty whose reader takes bytes
+// no faster than the line, as the UART ttyS0 of a mocked tree.
+struct PacedSerialPrinter {
+    explicit PacedSerialPrinter(FirmwareHandler::Format format)
+        : handler(std::make_shared<FirmwareHandler>(format))
+    {
+        handler->PaceBytesPerSecond(kLineRate);
+        printer.AddHandler(handler);
+        printer.Start();
+    }
+    // Sets the connection object up for the model and makes the double its port.
+    void Connect(CPorts& ports, int model)
+    {
+        SetUpPorts(ports, model, FUNC_FIRMWARE);
+        PointPortsAt(ports, PrinterLink::Serial, model, printer, tree);
+    }
+
+    std::shared_ptr<FirmwareHandler> handler;
+    PrinterDouble printer{PrinterDouble::SERIAL_PTY};
+    MockDeviceTree tree;
+};
 
 void BM_StreamedPty115200(benchmark::State& state)
 {
@@ -93,15 +104,11 @@ void BM_StreamedPty115200(benchmark::State& state)
     const int total = int(packet.size());
 
     for (auto _ : state) {
-        auto handler = std::make_shared<FirmwareHandler>(FirmwareHandler::STREAMED);
-        handler->PaceBytesPerSecond(kLineRate);
-        PrinterDouble printer(PrinterDouble::SERIAL_PTY);
-        printer.AddHandler(handler);
-        printer.Start();
-        MockDeviceTree tree;
-        tree.AddUart("ttyS0", 4, printer.Path());
+        PacedSerialPrinter paced(FirmwareHandler::STREAMED);
+        auto& handler = paced.handler;
+        PrinterDouble& printer = paced.printer;
         CPorts ports;
-        SetSerial(ports, "ttyS0", MODEL_TAVRO63);
+        paced.Connect(ports, MODEL_TAVRO63);
         if (!ports.Open()) {
             state.SkipWithError("serial open failed");
             return;
@@ -202,14 +209,10 @@ void BM_BlockTurnaroundPty115200(benchmark::State& state)
     ScopedDelayHook noSleeps([](int) {});
 
     for (auto _ : state) {
-        auto handler = std::make_shared<FirmwareHandler>(FirmwareHandler::BLOCKS);
-        handler->PaceBytesPerSecond(kLineRate);
-        PrinterDouble printer(PrinterDouble::SERIAL_PTY);
-        printer.AddHandler(handler);
-        printer.Start();
-        MockDeviceTree tree;
-        tree.AddUart("ttyS0", 4, printer.Path());
-        SetSerial(g_Ports, "ttyS0", MODEL_TAVRO61);
+        PacedSerialPrinter paced(FirmwareHandler::BLOCKS);
+        auto& handler = paced.handler;
+        PrinterDouble& printer = paced.printer;
+        paced.Connect(g_Ports, MODEL_TAVRO61);
 
         const auto t0 = Clock::now();
         {

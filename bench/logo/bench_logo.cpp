@@ -55,7 +55,9 @@ PixelRows Rows(int w, int h)
     return PixelRows{Picture(w, h).data(), w, h, static_cast<std::ptrdiff_t>(w) * 4, 32, nullptr, 0};
 }
 
-void BM_MonoRaster(benchmark::State& state)
+// Converts the picture of the benchmark's size into a raster with make.
+template <class Make>
+void RasterBench(benchmark::State& state, Make make)
 {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
@@ -64,27 +66,21 @@ void BM_MonoRaster(benchmark::State& state)
     g_nMaxPrintDots = 512;
     g_nThreshold = 128;
     for (auto _ : state) {
-        if (!conv->LoadRows(rows) || !conv->MakeNvImage(0))
+        if (!conv->LoadRows(rows) || !make(*conv))
             state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(conv->m_abyRaster[0]);
     }
     state.counters["bytes"] = conv->m_nLength;
 }
 
+void BM_MonoRaster(benchmark::State& state)
+{
+    RasterBench(state, [](CBmp2NV& conv) { return conv.MakeNvImage(0); });
+}
+
 void BM_GrayRaster(benchmark::State& state)
 {
-    const int w = static_cast<int>(state.range(0));
-    const int h = static_cast<int>(state.range(1));
-    const PixelRows rows = Rows(w, h);
-    auto conv = std::make_unique<CBmp2NV>();
-    g_nMaxPrintDots = 512;
-    g_nThreshold = 128;
-    for (auto _ : state) {
-        if (!conv->LoadRows(rows) || !conv->MakeGrayImage(0, 4))
-            state.SkipWithError("conversion failed");
-        benchmark::DoNotOptimize(conv->m_abyRaster[0]);
-    }
-    state.counters["bytes"] = conv->m_nLength;
+    RasterBench(state, [](CBmp2NV& conv) { return conv.MakeGrayImage(0, 4); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
