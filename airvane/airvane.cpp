@@ -2,7 +2,9 @@
 #include "airvane/airvane.h"
 
 #include "airvanedialog.h"
+#include "cm710_ap.h"
 #include "logging.h"
+#include "m710_wifi.h"
 #include "tavro_wifi.h"
 #include "tavro_wifi_ap.h"
 
@@ -48,19 +50,6 @@ unsigned char RunExport(void* hWnd)
     return result;
 }
 
-// The Molta dialogs are not part of the library yet: their exports run no
-// dialog and report "not set", as a Molta dialog closed without completing
-// its setting chain does.
-unsigned char RunMoltaPlaceholder(void* hWnd)
-{
-    (void)hWnd;
-    if (!MayRunDialog())
-        return g_bSetComplete.load();
-    g_bSetComplete = 0;
-    g_bExportRunning = false;
-    return 0;
-}
-
 } // namespace
 
 AIRVANE_EXPORT unsigned char WiFi_test(void* hWnd)
@@ -70,7 +59,7 @@ AIRVANE_EXPORT unsigned char WiFi_test(void* hWnd)
 
 AIRVANE_EXPORT unsigned char WiFi_test2(void* hWnd)
 {
-    return RunMoltaPlaceholder(hWnd);
+    return RunExport<M710_WIFI>(hWnd);
 }
 
 AIRVANE_EXPORT unsigned char WiFi_test3(void* hWnd)
@@ -80,5 +69,5 @@ AIRVANE_EXPORT unsigned char WiFi_test3(void* hWnd)
 
 AIRVANE_EXPORT unsigned char WiFi_test4(void* hWnd)
 {
-    return RunMoltaPlaceholder(hWnd);
+    return RunExport<cM710_AP>(hWnd);
 }

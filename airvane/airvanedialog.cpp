@@ -47,6 +47,22 @@ QString CAirvaneDialog::TextSetupFailed()
               "설정에 실패했습니다!\n\r 네트워크 설정 값과 프린터 상태를 확인하십시오.");
 }
 
+QString CAirvaneDialog::TextListWait()
+{
+    return Tr("Click OK button and \n\rPlease wait while the AP list is preparing.",
+              "확인 버튼을 누른 후 AP 목록을 준비하는 동안 기다려 주십시오.");
+}
+
+QString CAirvaneDialog::TextApNameTooShort()
+{
+    return Tr("AP name is too short", "AP 이름이 너무 짧습니다.");
+}
+
+QString CAirvaneDialog::TextSelectChannel()
+{
+    return Tr("Select a channel.", "채널을 선택하십시오.");
+}
+
 int CAirvaneDialog::DoModal()
 {
     if (!m_bInitDone) {

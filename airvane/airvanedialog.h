@@ -61,6 +61,9 @@ public:
     static QString TextSettingWait();
     static QString TextSetComplete();
     static QString TextSetupFailed();
+    static QString TextListWait();      // "Click OK button and \n\rPlease wait while the AP list is preparing."
+    static QString TextApNameTooShort(); // "AP name is too short"
+    static QString TextSelectChannel();  // "Select a channel."
 
 protected:
     virtual void OnInitDialog() {}

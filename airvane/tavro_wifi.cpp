@@ -1,5 +1,6 @@
 #include "tavro_wifi.h"
 
+#include "aplist.h"
 #include "ipaddressctrl.h"
 #include "logging.h"
 #include "tavrocommands.h"
@@ -149,8 +150,7 @@ CTavro_WiFi::~CTavro_WiFi()
 
 QString CTavro_WiFi::SignalMarkText(int marks)
 {
-    marks = std::clamp(marks, 1, 3);
-    return IsKorean() ? QString(marks, QChar(0x25CB)) : QString(marks, QLatin1Char('O'));
+    return ApSignalMarks(marks);
 }
 
 void CTavro_WiFi::OnInitDialog()
@@ -196,8 +196,7 @@ void CTavro_WiFi::OnBnClickedSearchAp()
         Notice(TextCommError());
         return;
     }
-    Notice(Tr("Click OK button and \n\rPlease wait while the AP list is preparing.",
-              "확인 버튼을 누른 후 AP 목록을 준비하는 동안 기다려 주십시오."));
+    Notice(TextListWait());
     qCDebug(lcAirvane) << "search on" << portName;
 
     WakeTavroModule(m_chat, WAKE_STATION);
@@ -212,11 +211,7 @@ void CTavro_WiFi::OnBnClickedSearchAp()
 
 void CTavro_WiFi::AddRow(const QStringList& cells)
 {
-    const int row = m_listAp->rowCount();
-    m_listAp->insertRow(row);
-    for (int c = 0; c < cells.size(); ++c)
-        m_listAp->setItem(row, c, new QTableWidgetItem(cells[c]));
-    m_listAp->scrollToItem(m_listAp->item(row, 0));
+    AddApRow(m_listAp, cells);
 }
 
 void CTavro_WiFi::ParseReply(const std::string& line)
@@ -260,23 +255,7 @@ void CTavro_WiFi::OnNMClickApList(int row)
 void CTavro_WiFi::OnLvnColumnclickApList(int column)
 {
     m_bSortAsc = !m_bSortAsc;
-    const int rows = m_listAp->rowCount();
-    const int columns = m_listAp->columnCount();
-    std::vector<QList<QTableWidgetItem*>> taken(static_cast<size_t>(rows));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            taken[size_t(r)].append(m_listAp->takeItem(r, c));
-    auto key = [column](const QList<QTableWidgetItem*>& row) {
-        const QTableWidgetItem* item = row.value(column);
-        return item ? item->text().toLower().toUtf8() : QByteArray();
-    };
-    const bool asc = m_bSortAsc;
-    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
-        return asc ? key(a) < key(b) : key(b) < key(a);
-    });
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            m_listAp->setItem(r, c, taken[size_t(r)].value(c));
+    SortApList(m_listAp, column, m_bSortAsc);
 }
 
 void CTavro_WiFi::OnBnClickedSetWlan()

@@ -175,13 +175,13 @@ void CTavro_WIFI_AP::OnBnClickedSetAp()
 
     switch (CheckApInput(s)) {
     case INPUT_BAD_NAME:
-        Notice(Tr("AP name is too short", "AP 이름이 너무 짧습니다."));
+        Notice(TextApNameTooShort());
         return;
     case INPUT_BAD_PASSWORD:
         Notice(Tr("Check Password length (10 numbers)", "비밀번호 길이를 확인하십시오 (10자리)."));
         return;
     case INPUT_NO_CHANNEL:
-        Notice(Tr("Select a channel.", "채널을 선택하십시오."));
+        Notice(TextSelectChannel());
         return;
     default:
         break;

@@ -98,10 +98,10 @@ def fit_font(text, w, h, path):
     return ImageFont.truetype(path, 4)
 
 
-def label(text, w, h, ink=LABEL_INK, path=CONDENSED_BOLD):
+def label(text, w, h, font=None, ink=LABEL_INK, path=CONDENSED_BOLD):
     """A text picture of exactly w x h pixels, left aligned, transparent."""
     big = Image.new("RGBA", (w * SCALE, h * SCALE), (0, 0, 0, 0))
-    font = fit_font(text, w, h, path)
+    font = font or fit_font(text, w, h, path)
     box = font.getbbox(text)
     x = -box[0]
     y = (h * SCALE - (box[3] - box[1])) // 2 - box[1]
@@ -211,8 +211,11 @@ def main():
         (22019, "Deep Scan", 69, 12),
         (22021, "Auto Socket Off", 100, 10),
     ]
+    # The field labels share one letter size: the largest that fits them all.
+    common = min((fit_font(text, w, h, CONDENSED_BOLD) for _, text, w, h in labels if h == 10),
+                 key=lambda f: f.size)
     for rid, text, w, h in labels:
-        save(label(text, w, h), rid)
+        save(label(text, w, h, common if h == 10 else None), rid)
     save(heading("Info", 41, 15), 22007)
     save(heading("Network Setting", 155, 16), 22010)
     save(heading("VCOM Port", 98, 17), 22016)

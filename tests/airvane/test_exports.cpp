@@ -7,9 +7,12 @@
 
 #include "mockdevtree.h"
 #include "wifimodule_double.h"
+#include "wizfi_double.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -97,12 +100,89 @@ TEST(Exports, WithoutThePrinterOnlyTheNoticeShows)
     EXPECT_EQ(closer.seen, std::vector<std::string>{"box: Close this dialog. \n\rand then please check a printer or USB cable."});
 }
 
-TEST(Exports, MoltaDialogsReportNotSet)
+TEST(Exports, MoltaDialogsWithoutThePrinterReportNotSet)
 {
+    MockDeviceTree tree;
+    LibraryRoots roots(tree);
     WindowCloser closer;
     EXPECT_EQ(WiFi_test2(nullptr), 0);
     EXPECT_EQ(WiFi_test4(nullptr), 0);
-    EXPECT_TRUE(closer.seen.empty());
+    const std::string noPrinter = "box: Close this dialog. \n\rand then please check a printer or USB cable.";
+    EXPECT_EQ(closer.seen, (std::vector<std::string>{noPrinter, noPrinter}));
+}
+
+namespace {
+
+// Plays the user of the Molta access-point dialog: reads the profile,
+// fills the values, sets them and leaves; every message box is answered.
+// The boxes come up while the dialog's handlers run, so they are answered
+// by a timer of their own (a timer does not fire again inside its own
+// handler).
+class ApUser {
+public:
+    ApUser()
+    {
+        QObject::connect(&m_boxTimer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        QObject::connect(&m_userTimer, &QTimer::timeout, [this] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg || qobject_cast<QMessageBox*>(dlg) || m_busy)
+                return;
+            m_busy = true;
+            auto child = [dlg](int id) { return dlg->findChild<QWidget*>(QString::number(id)); };
+            qobject_cast<QAbstractButton*>(child(22004))->click(); // 1. OPEN
+            qobject_cast<QLineEdit*>(child(22023))->setText("MoltaAP");
+            qobject_cast<QLineEdit*>(child(22022))->setText("secret99");
+            qobject_cast<QComboBox*>(child(22025))->setCurrentIndex(5);
+            qobject_cast<QAbstractButton*>(child(22015))->click(); // 2. SET
+            qobject_cast<QAbstractButton*>(child(1))->click();     // EXIT
+        });
+        m_boxTimer.start(20);
+        m_userTimer.start(20);
+    }
+    std::vector<std::string> boxes;
+
+private:
+    QTimer m_boxTimer;
+    QTimer m_userTimer;
+    bool m_busy = false;
+};
+
+} // namespace
+
+TEST(Exports, MoltaAccessPointReportsACompletedSetting)
+{
+    WizFiModuleDouble module;
+    ASSERT_TRUE(module.Start());
+    MockDeviceTree tree;
+    tree.AddUsbSerial("ttyACM0", "1c8a", "3a0d", module.Path());
+    LibraryRoots roots(tree);
+    {
+        ApUser user;
+        EXPECT_EQ(WiFi_test4(nullptr), 1);
+        ASSERT_EQ(user.boxes.size(), 3u);
+        EXPECT_EQ(user.boxes[2], "Set Complete! \n\r Please disconnect USB cable from printer.\n\r"
+                                 "Turn off the printer and turn it on again.");
+    }
+    EXPECT_EQ(module.Module().Saved().ssid, "MoltaAP");
+    EXPECT_EQ(module.Module().Saved().channel, 6);
+    {
+        // The Tavro dialogs leave the byte as the Molta dialog left it.
+        WindowCloser closer;
+        EXPECT_EQ(WiFi_test(nullptr), 1);
+    }
+    {
+        // The station dialog clears it; left by Exit, it reports 0.
+        WindowCloser closer;
+        EXPECT_EQ(WiFi_test2(nullptr), 0);
+        EXPECT_EQ(closer.seen, (std::vector<std::string>{
+                                   "box: Please wait until the start-up sound is play, and then click OK button",
+                                   "dialog: "}));
+    }
 }
 
 TEST(Exports, RefusedOffTheApplicationThread)
