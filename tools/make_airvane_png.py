@@ -211,11 +211,15 @@ def main():
         (22019, "Deep Scan", 69, 12),
         (22021, "Auto Socket Off", 100, 10),
     ]
-    # The field labels share one letter size: the largest that fits them all.
-    common = min((fit_font(text, w, h, CONDENSED_BOLD) for _, text, w, h in labels if h == 10),
+    # The field labels share one letter size: the largest that fits them all
+    # ("IP" is too narrow for it and uses its last pixel column too).
+    common = min((fit_font(text, w, h, CONDENSED_BOLD) for _, text, w, h in labels if h == 10 and text != "IP"),
                  key=lambda f: f.size)
     for rid, text, w, h in labels:
-        save(label(text, w, h, common if h == 10 else None), rid)
+        if text == "IP":
+            save(label(text, w, h, fit_font(text, w + 1, h, CONDENSED_BOLD)), rid)
+        else:
+            save(label(text, w, h, common if h == 10 else None), rid)
     save(heading("Info", 41, 15), 22007)
     save(heading("Network Setting", 155, 16), 22010)
     save(heading("VCOM Port", 98, 17), 22016)
