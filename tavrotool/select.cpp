@@ -117,6 +117,9 @@ void CSelect::OnInitDialog()
 
 int CSelect::ReloadStoredLogos()
 {
+    // The stored pictures are checked and sized with the options this run of
+    // the logo tool starts with, not those the last run left behind.
+    ResetLogoOptions(g_Ports.m_nModel);
     const int loaded = m_pLogo->m_Process.LoadStoredList();
     if (g_pApp)
         g_pApp->m_bLogoLoaded = loaded > 0 ? TRUE : FALSE;

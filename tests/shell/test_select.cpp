@@ -157,6 +157,24 @@ TEST_F(MenuTest, EachToolRunsWithItsFunctionCode)
     EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
+TEST_F(MenuTest, LogoReloadUsesTheStartOptionsNotTheLastRunsOnes)
+{
+    // 512 x 600 fits the mono raster but not the gray one (576 rows).
+    QImage img(512, 600, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    ASSERT_TRUE(img.save(QString::fromStdString(m_dir.file("tall.png"))));
+    AppProfile().WriteProfileString("LOGO", nullptr, nullptr);
+    AppProfile().WriteProfileString("LOGO", "Logofile1", m_dir.file("tall.png").c_str());
+    g_Ports.m_nModel = MODEL_TAVRO63;
+    g_bGrayPrint = TRUE; // left on by the last run's Advanced page
+    g_nMaxPrintDots = 16;
+    EXPECT_EQ(m_menu.ReloadStoredLogos(), 1);
+    EXPECT_EQ(g_bGrayPrint, FALSE);
+    EXPECT_EQ(g_nMaxPrintDots, 512);
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    g_LogoList.ClearRows();
+}
+
 TEST_F(MenuTest, FirmwareDownloadLeavesNoConnectionOpen)
 {
     MockDevices devices;
