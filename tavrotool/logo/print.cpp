@@ -8,32 +8,11 @@
 #include "messages.h"
 #include "msgbox.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <algorithm>
 
-CPrint::CPrint(CLogoLink& link, QWidget* parent) : CTavroDialog(parent), m_Link(link)
+CPrint::CPrint(CLogoLink& link, QWidget* parent)
+    : CNvProgressDlg(QStringLiteral("Printing"), IDC_PRINT_STATUS, 300, IDC_PRINT_PROGRESS, parent), m_Link(link)
 {
-    setWindowTitle(QStringLiteral("Printing"));
-    m_pStatus = SetControlId(new QLabel(this), IDC_PRINT_STATUS);
-    m_pStatus->setMinimumWidth(300);
-    m_pProgress = SetControlId(new QProgressBar(this), IDC_PRINT_PROGRESS);
-    m_pProgress->setTextVisible(false);
-    m_btnCancel = SetControlId(
-        new QPushButton(LogoKoreanUi() ? QStringLiteral("취소") : QStringLiteral("Cancel"), this), IDCANCEL);
-    m_btnCancel->setAutoDefault(false);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(m_pStatus);
-    top->addWidget(m_pProgress);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnCancel);
-    top->addLayout(buttons);
-    connect(m_btnCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(&m_Timer, &QTimer::timeout, this, [this] { OnTimer(1); });
 }
 
@@ -51,22 +30,12 @@ void CPrint::OnInitDialog()
 {
     m_bCancel = FALSE;
     m_strStatus = QStringLiteral(" ");
-    m_pProgress->setRange(0, std::clamp(g_nSendCount, 0, 0xFFFF));
-    m_pProgress->setValue(0);
-    m_pStatus->setText(m_strStatus);
+    ResetProgress(std::clamp(g_nSendCount, 0, 0xFFFF));
+    UpdateData();
     m_nPrinted = 0;
     m_bError = FALSE;
     m_pSequence = std::make_unique<CPrintSequence>(m_nRangeMode, g_LogoList.m_astrPrint, g_nSendCount);
     m_Timer.start(NV_PRINT_TIMER_MS);
-}
-
-void CPrint::OnOK()
-{
-    m_Timer.stop();
-    if (isVisible())
-        done(IDOK);
-    else
-        QTimer::singleShot(0, this, [this] { done(IDOK); });
 }
 
 void CPrint::OnTimer(int id)
@@ -113,16 +82,9 @@ void CPrint::Send(int number)
         return;
     }
     m_nPrinted += 1;
-    m_pProgress->setValue(std::min(m_nPrinted, m_pProgress->maximum()));
+    SetProgress(m_nPrinted);
     m_strStatus = QString::asprintf("Printing... %d/255", m_nPrinted);
-    m_pStatus->setText(m_strStatus);
-}
-
-void CPrint::OnCancel()
-{
-    m_bCancel = TRUE;
-    m_Timer.stop();
-    done(IDCANCEL);
+    UpdateData();
 }
 
 void CPrint::OnCancelMode()

@@ -12,12 +12,6 @@
 #include "process.h"
 #include "tavrotool.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -32,34 +26,14 @@ int ProgressUnits(int bytes)
 
 } // namespace
 
-CPrograss::CPrograss(CLogoLink& link, QWidget* parent) : CTavroDialog(parent), m_Link(link)
+CPrograss::CPrograss(CLogoLink& link, QWidget* parent)
+    : CNvProgressDlg(QStringLiteral("Uploading"), IDC_UPLOAD_STATUS, 360, IDC_UPLOAD_PROGRESS, parent), m_Link(link)
 {
-    setWindowTitle(QStringLiteral("Uploading"));
-    m_pStatus = SetControlId(new QLabel(this), IDC_UPLOAD_STATUS);
-    m_pStatus->setMinimumWidth(360);
-    m_pProgress = SetControlId(new QProgressBar(this), IDC_UPLOAD_PROGRESS);
-    m_pProgress->setTextVisible(false);
-    m_btnCancel = SetControlId(
-        new QPushButton(LogoKoreanUi() ? QStringLiteral("취소") : QStringLiteral("Cancel"), this), IDCANCEL);
-    m_btnCancel->setAutoDefault(false);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(m_pStatus);
-    top->addWidget(m_pProgress);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnCancel);
-    top->addLayout(buttons);
-    connect(m_btnCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     for (int id : {1, 2})
         connect(&m_Timer[id], &QTimer::timeout, this, [this, id] { OnTimer(id); });
 }
 
 CPrograss::~CPrograss() = default;
-
-void CPrograss::UpdateData()
-{
-    m_pStatus->setText(m_strStatus);
-}
 
 void CPrograss::SetTimer(int id, int ms)
 {
@@ -71,23 +45,16 @@ void CPrograss::KillTimer(int id)
     m_Timer[id].stop();
 }
 
-void CPrograss::OnOK()
+void CPrograss::StopTimers()
 {
     for (int id : {1, 2})
         KillTimer(id);
-    // While the dialog is being set up it cannot end yet: it ends as soon
-    // as its loop runs.
-    if (isVisible())
-        done(IDOK);
-    else
-        QTimer::singleShot(0, this, [this] { done(IDOK); });
 }
 
 void CPrograss::OnInitDialog()
 {
     m_pApp = g_pApp;
-    m_pProgress->setRange(0, ProgressUnits(g_nTotalImageBytes));
-    m_pProgress->setValue(0);
+    ResetProgress(ProgressUnits(g_nTotalImageBytes));
     m_strStatus = QStringLiteral("Erasing...");
     std::fill(std::begin(g_anUploadOrder), std::end(g_anUploadOrder), 0);
     m_nBytesSent = 0;
@@ -183,10 +150,7 @@ void CPrograss::SendNextImage()
                         Msg(MSG_UNSUPPORTED_IMAGE_FORMAT) + QStringLiteral("\r\n(%1)").arg(name), MB_ICONWARNING, this);
         else
             m_Bmp2NV.ShowRefusal(name);
-        m_bCancel = TRUE;
-        for (int id : {1, 2})
-            KillTimer(id);
-        done(IDCANCEL);
+        OnCancel();
         return;
     }
 
@@ -205,7 +169,7 @@ void CPrograss::SendNextImage()
         }
         offset += size;
         m_nBytesSent += size;
-        m_pProgress->setValue(std::min(ProgressUnits(m_nBytesSent), m_pProgress->maximum()));
+        SetProgress(ProgressUnits(m_nBytesSent));
         m_strStatus = QString::asprintf("Updating(%d/%d)...", m_nBytesSent, g_nTotalImageBytes) + name;
         UpdateData();
         TavroSleep(NV_BLOCK_WAIT_MS);
@@ -234,14 +198,6 @@ void CPrograss::Finish()
     if (!WriteLogoSection(paths))
         g_MsgLog.Write("CPrograss Finish: the LOGO section could not be written\r\n");
     OnOK();
-}
-
-void CPrograss::OnCancel()
-{
-    m_bCancel = TRUE;
-    for (int id : {1, 2})
-        KillTimer(id);
-    done(IDCANCEL);
 }
 
 void CPrograss::OnCancelMode()

@@ -16,17 +16,11 @@
 #pragma once
 
 #include "bmp2nv.h"
-#include "tavrodialog.h"
-#include "wintypes.h"
+#include "nvprogressdlg.h"
 
-#include <QString>
 #include <QTimer>
 
 class CLogoLink;
-class CTavroToolApp;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 constexpr int IDD_PROGRASS = 135;
 constexpr int IDC_UPLOAD_STATUS = 1057;
@@ -37,50 +31,36 @@ constexpr int NV_ERASE_WAIT_MS = 3500;
 constexpr int NV_BLOCK_WAIT_MS = 10;
 constexpr int NV_STEP_TIMER_MS = 10;
 
-class CPrograss : public CTavroDialog {
+class CPrograss : public CNvProgressDlg {
 public:
     CPrograss(CLogoLink& link, QWidget* parent = nullptr);
     ~CPrograss() override;
 
-    int DoModal() { return exec(); }
-
     void OnTimer(int id);
-    void OnCancel();
     void OnCancelMode();
     void BuildUploadOrder();
     void SendNextImage();
     BOOL WriteInstruction();
     void Finish();
 
-    void reject() override { OnCancel(); }
-
     int m_nBytesSent = 0;
     int m_nWaitMs = 0;
-    BOOL m_bCancel = FALSE;
-    BOOL m_bError = FALSE;
     CBmp2NV m_Bmp2NV;
     int m_nImage = 0;
-    QString m_strStatus;
     int m_nOrderPos = -1;
-    BYTE m_abyCmd[50] = {};
     int m_nSent = 0;
-    CTavroToolApp* m_pApp = nullptr;
 
 protected:
     void OnInitDialog() override;
+    void StopTimers() override;
 
 private:
-    void UpdateData();
     void SetTimer(int id, int ms);
     void KillTimer(int id);
     void EraseWait();
     // A write failed: the message, the dialog ends.
     void WriteFailed(const char* what);
-    void OnOK();
 
     CLogoLink& m_Link;
     QTimer m_Timer[3];
-    QProgressBar* m_pProgress;
-    QLabel* m_pStatus;
-    QPushButton* m_btnCancel;
 };
