@@ -7,46 +7,30 @@
 #include "myproperty.h"
 #include "ports.h"
 #include "process.h"
-#include "socklane.h"
 #include "tavrotool.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
-#include <QStyle>
-#include <chrono>
-#include <thread>
 
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs)
+namespace {
+
+PrinterLink PrinterLinkOf(RigLink link)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    switch (link) {
+    case RigLink::Usb: return PrinterLink::Usb;
+    case RigLink::Parallel: return PrinterLink::Parallel;
+    case RigLink::Tcp: return PrinterLink::Tcp;
+    case RigLink::Serial:
+    case RigLink::File: break;
     }
-    return true;
+    return PrinterLink::Serial;
 }
 
-std::vector<QString> BoxTexts(const MessageBoxRecorder& rec)
-{
-    std::vector<QString> out;
-    for (const MessageBoxRecord& r : rec.Records())
-        out.push_back(r.text);
-    return out;
-}
+} // namespace
 
 const char* RigLinkName(RigLink link)
 {
-    switch (link) {
-    case RigLink::Serial: return "serial";
-    case RigLink::Usb: return "usb";
-    case RigLink::Parallel: return "parallel";
-    case RigLink::Tcp: return "tcp";
-    case RigLink::File: return "file";
-    }
-    return "";
+    return link == RigLink::File ? "file" : PrinterLinkName(PrinterLinkOf(link));
 }
 
 CLogoPage* PageOf(CMyProperty& sheet, int i)
@@ -61,9 +45,7 @@ int PageCount(CMyProperty& sheet)
 
 LogoRig::LogoRig(RigLink link, int model) : m_link(link)
 {
-    // The plain style draws progress bars on the calling thread.
-    if (QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStringLiteral("Windows"));
+    UsePlainStyle();
     AppProfile().SetPath(dir.file("TavroTool.INI"));
     g_pApp = &theApp;
     theApp.m_bLogoLoaded = FALSE;
@@ -89,13 +71,7 @@ LogoRig::LogoRig(RigLink link, int model) : m_link(link)
     });
 
     g_Ports.Close();
-    g_Ports.m_nModel = model;
-    g_Ports.m_byFunction = FUNC_LOGO;
-    g_Ports.m_nBaud = 115200;
-    g_Ports.m_nDataBits = 8;
-    g_Ports.m_nParity = PARITY_NONE;
-    g_Ports.m_nStopBits = STOPBITS_ONE;
-    g_Ports.m_nFlow = FLOW_NONE;
+    SetUpPorts(g_Ports, model, FUNC_LOGO);
     g_Ports.m_hNotifyWnd = nullptr;
     tree = std::make_unique<MockDeviceTree>();
     handler = std::make_shared<NvLogoHandler>();
@@ -109,31 +85,11 @@ LogoRig::LogoRig(RigLink link, int model) : m_link(link)
         g_Ports.m_strPort = QStringLiteral("FILE");
         return;
     }
-    const PrinterDouble::Transport t = link == RigLink::Serial     ? PrinterDouble::SERIAL_PTY
-                                       : link == RigLink::Usb      ? PrinterDouble::USB_PRINTER_PTY
-                                       : link == RigLink::Parallel ? PrinterDouble::PARALLEL_PTY
-                                                                   : PrinterDouble::TCP_LOOPBACK;
-    printer = std::make_unique<PrinterDouble>(t);
+    const PrinterLink printerLink = PrinterLinkOf(link);
+    printer = std::make_unique<PrinterDouble>(TransportOf(printerLink));
     printer->AddHandler(handler);
     printer->Start();
-    switch (link) {
-    case RigLink::Serial:
-        tree->AddUart("ttyS0", 4, printer->Path());
-        g_Ports.m_strPort = QStringLiteral("ttyS0");
-        break;
-    case RigLink::Usb:
-        tree->AddUsbPrinter("lp0", "1C8A", model == 2 ? "0101" : model == 6 ? "3012" : "3002", printer->Path());
-        g_Ports.m_strPort = QStringLiteral("USB");
-        break;
-    case RigLink::Parallel:
-        tree->AddParallel("lp0", printer->Path());
-        g_Ports.m_strPort = QStringLiteral("lp0");
-        break;
-    default:
-        SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", printer->Port());
-        g_Ports.m_strPort = QStringLiteral("ETHERNET_II");
-        break;
-    }
+    PointPortsAt(g_Ports, printerLink, model, *printer, *tree);
 }
 
 LogoRig::~LogoRig()

@@ -7,6 +7,8 @@
 
 #include "delay.h"
 #include "dlginput.h"
+#include "doubleports.h"
+#include "guitest.h"
 #include "mockdevtree.h"
 #include "msgbox.h"
 #include "myproperty.h"
@@ -24,13 +26,10 @@
 class CMyProperty;
 class CLogoPage;
 
+// The links of the printer double, and print to file.
 enum class RigLink { Serial, Usb, Parallel, Tcp, File };
+// The double's link name, or "file".
 const char* RigLinkName(RigLink link);
-
-// Runs the event loop until cond holds; false after timeoutMs.
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs);
-
-std::vector<QString> BoxTexts(const MessageBoxRecorder& rec);
 
 class LogoRig {
 public:

@@ -28,12 +28,12 @@ TEST(Korean, PageLabelsAndMessages)
     g_LogoList.m_strSizeText = QStringLiteral("200 / 384 KByte");
     rig.OpenSheet();
     // The capacity notice is English on Korean systems too.
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{QStringLiteral("TAVRO63/65 NV graphic memory size is 128Kbytes.")}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{QStringLiteral("TAVRO63/65 NV graphic memory size is 128Kbytes.")}));
     rig.boxes.Clear();
     auto* select = rig.Find<CPage1Selection>();
     EXPECT_EQ(FindControl<QLabel>(select, IDC_IMAGE_COUNT_LABEL)->text(), QStringLiteral("이미지 파일 갯수"));
     select->OnRemove();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{g_strMsgKor[MSG_NO_IMAGE_SELECTED]}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{g_strMsgKor[MSG_NO_IMAGE_SELECTED]}));
 
     ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
     auto* upload = rig.Find<CPage3Upload>();
@@ -74,6 +74,6 @@ TEST(Korean, PageLabelsAndMessages)
     ASSERT_TRUE(rig.Go(rig.IndexOf<CPage5Setup>()));
     ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
     upload->OnUpload();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{g_strMsgKor[MSG_CONFIRM_UPLOAD]}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{g_strMsgKor[MSG_CONFIRM_UPLOAD]}));
     SelectMessageTable(LANGID_ENGLISH);
 }

@@ -259,7 +259,7 @@ TEST(Advanced, ValuesArePublishedWhenThePageIsLeft)
     // A width out of range keeps the user on the page.
     TypeInto(page, IDC_MAX_DOTS, QStringLiteral("600"));
     EXPECT_FALSE(rig.Go(0));
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{QStringLiteral("Please enter an integer between 1 and 512.")}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{QStringLiteral("Please enter an integer between 1 and 512.")}));
     EXPECT_EQ(g_nMaxPrintDots, 512);
     TypeInto(page, IDC_MAX_DOTS, QStringLiteral("300"));
     ASSERT_TRUE(rig.Go(rig.IndexOf<CPage2Preview>()));

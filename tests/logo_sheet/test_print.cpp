@@ -157,7 +157,7 @@ TEST(Print, RefusedSelectionPrintsNothing)
     Click(page, IDC_RANGE_SELECTION);
     Type(page, IDC_RANGE_TEXT, QStringLiteral("1,,2"));
     page->OnPrint();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_BAD_IMAGE_NUMBER)}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_BAD_IMAGE_NUMBER)}));
     ASSERT_TRUE(rig.printer->Recorder().WaitReceived(5, 5000));
     EXPECT_EQ(rig.Received(), Cat({CMD_PRINTER_CHECK, CMD_INIT}));
     EXPECT_FALSE(g_Ports.m_bOpen);
@@ -190,7 +190,7 @@ TEST(Print, WriteFailureStopsThePrinting)
     watch.start(5);
     page->OnPrint();
     watch.stop();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_SEND_ERROR)}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_SEND_ERROR)}));
     EXPECT_EQ(rig.handler->Prints().size(), 1u);
     EXPECT_FALSE(g_Ports.m_bOpen);
 }
@@ -220,8 +220,9 @@ TEST_P(SetupOnLink, LogoSetupFrameAndSampleReceipt)
     FindControl<QPushButton>(page, IDC_SET_LOGO_VALUES)->click();
     // A serial port is purged when it is opened again: the printer takes
     // the frame first.
-    if (rig.printer)
+    if (rig.printer) {
         ASSERT_TRUE(rig.printer->Recorder().WaitReceived(init.size() + frame.size(), 5000));
+    }
     FindControl<QPushButton>(page, IDC_TEST_RECEIPT)->click();
     const Bytes want = Cat({init, frame, init, SampleReceipt()});
     if (link == RigLink::File) {
@@ -302,7 +303,7 @@ TEST(Setup, OpenFailures)
         page->OnSetLogoValues();
         page->OnTest();
         page->OnPrint();
-        EXPECT_EQ(BoxTexts(rig.boxes), std::vector<QString>(3, Msg(MSG_PORT_OPEN_ERROR)));
+        EXPECT_EQ(rig.boxes.Texts(), std::vector<QString>(3, Msg(MSG_PORT_OPEN_ERROR)));
         EXPECT_TRUE(rig.Sleeps().empty());
     }
     {
@@ -311,6 +312,6 @@ TEST(Setup, OpenFailures)
         CPage4Print* page = OpenPrintPage(rig);
         page->OnSetLogoValues();
         page->OnPrint();
-        EXPECT_EQ(BoxTexts(rig.boxes), std::vector<QString>(2, Msg(MSG_PORT_OPEN_ERROR)));
+        EXPECT_EQ(rig.boxes.Texts(), std::vector<QString>(2, Msg(MSG_PORT_OPEN_ERROR)));
     }
 }

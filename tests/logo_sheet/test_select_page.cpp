@@ -73,13 +73,13 @@ TEST(SelectPage, RemovingRowsKeepsTheMarksWithTheirPictures)
     // Nothing selected.
     list.clearSelection();
     page->OnRemove();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_NO_IMAGE_SELECTED)}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_NO_IMAGE_SELECTED)}));
     rig.boxes.Clear();
 
     list.topLevelItem(1)->setSelected(true);
     list.topLevelItem(3)->setSelected(true);
     page->OnRemove();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{QStringLiteral("Remove selected file?")}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{QStringLiteral("Remove selected file?")}));
     EXPECT_EQ(Column(list, 1), (QStringList{"1", "3"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(list.findChildren<QCheckBox*>(QStringLiteral("1")).size(), 2);
@@ -143,7 +143,7 @@ TEST(SelectPage, ResetReloadsTheStoredList)
     rig.OpenSheet();
     auto* page = rig.Find<CPage1Selection>();
     page->OnReset();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_CONFIRM_RESET_LIST)}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_RESET_LIST)}));
     EXPECT_EQ(Column(page->List(), 1), (QStringList{"1", "3"}));
     EXPECT_EQ(Column(page->List(), 2), (QStringList{"one.png", "three.png"}));
     EXPECT_EQ(g_nImageCount, 3);
@@ -167,10 +167,10 @@ TEST(SelectPage, CapacityNoticeOfModelFive)
         g_LogoList.m_strSizeText = QString::fromLatin1(size);
         rig.OpenSheet();
         if (size[2] == '9')
-            EXPECT_EQ(BoxTexts(rig.boxes),
+            EXPECT_EQ(rig.boxes.Texts(),
                       (std::vector<QString>{QStringLiteral("TAVRO63/65 NV graphic memory size is 128Kbytes.")}));
         else
-            EXPECT_TRUE(BoxTexts(rig.boxes).empty());
+            EXPECT_TRUE(rig.boxes.Texts().empty());
     }
 }
 

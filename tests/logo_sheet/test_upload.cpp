@@ -121,7 +121,7 @@ TEST_P(UploadOnLink, StoresTheConvertedRastersAndRecordsTheList)
     auto* page = rig.Find<CPage3Upload>();
     page->OnUpload();
 
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_UPLOAD_COMPLETE)}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_UPLOAD_COMPLETE)}));
     Bytes prefix;
     if (link == RigLink::Serial || link == RigLink::Usb)
         prefix = Cat({CMD_PRINTER_CHECK, CMD_INIT});
@@ -249,7 +249,7 @@ TEST(Upload, CancelAfterTwoOfFiveImagesCompletesTheDefinitionWithEmptyImages)
         EXPECT_EQ(images[size_t(i)].x + images[size_t(i)].y, 0) << i;
     const Bytes got = rig.Received();
     EXPECT_EQ(Bytes(got.end() - 12, got.end()), Bytes(12, 0));
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD)}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD)}));
     EXPECT_EQ(Key(1), "/old/1.png");
     EXPECT_EQ(Key(2), "");
     EXPECT_EQ(g_nImageCount, 2);
@@ -289,7 +289,7 @@ TEST(Upload, EmptyListErasesEveryImage)
         const Bytes want = link == RigLink::Serial ? Cat({CMD_PRINTER_CHECK, CMD_INIT, NV_ERASE_ALL}) : NV_ERASE_ALL;
         ASSERT_TRUE(rig.printer->Recorder().WaitReceived(want.size(), 5000));
         EXPECT_EQ(rig.Received(), want);
-        EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_CONFIRM_ERASE_ALL)}));
+        EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_ERASE_ALL)}));
         EXPECT_EQ(rig.boxes.Records()[0].type, unsigned(MB_YESNO));
         EXPECT_EQ(Key(1), "/old/1.png");
         ASSERT_EQ(rig.handler->StoredImages().size(), 1u);
@@ -341,7 +341,7 @@ TEST(Upload, OpenFailures)
         rig.OpenSheet();
         ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
         rig.Find<CPage3Upload>()->OnUpload();
-        const auto texts = BoxTexts(rig.boxes);
+        const auto texts = rig.boxes.Texts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_TRUE(texts[1].startsWith(QStringLiteral("ERROR["))) << texts[1].toStdString();
         EXPECT_TRUE(texts[1].endsWith(QStringLiteral("] - Open port or file.")));
@@ -350,7 +350,7 @@ TEST(Upload, OpenFailures)
         rig.boxes.Clear();
         g_LogoList.ClearRows();
         rig.Find<CPage3Upload>()->OnUpload();
-        EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_CONFIRM_ERASE_ALL), Msg(MSG_PORT_OPEN_ERROR)}));
+        EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_ERASE_ALL), Msg(MSG_PORT_OPEN_ERROR)}));
     }
     {
         // Nobody listens on the network target.
@@ -362,7 +362,7 @@ TEST(Upload, OpenFailures)
         rig.OpenSheet();
         ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
         rig.Find<CPage3Upload>()->OnUpload();
-        EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_PORT_OPEN_ERROR)}));
+        EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_PORT_OPEN_ERROR)}));
     }
 }
 
@@ -384,7 +384,7 @@ TEST(Upload, HeaderWriteFailureOnTheSecondImage)
     ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
     rig.Find<CPage3Upload>()->OnUpload();
     g_MsgLog.Close();
-    EXPECT_EQ(BoxTexts(rig.boxes), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_SEND_ERROR)}));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_SEND_ERROR)}));
     const std::string log = ReadWholeFile(rig.dir.file("error.log"));
     EXPECT_NE(log.find("CPrograss writeInstruction[0]"), std::string::npos) << log;
     EXPECT_NE(log.find("CPrograss WriteInstruction [05-00-02-00]"), std::string::npos) << log;
@@ -407,7 +407,7 @@ TEST(Upload, PictureGoneSinceListingIsSentEmptyAndEndsTheUpload)
     EXPECT_EQ(images[0].x, 5);
     EXPECT_TRUE(images[1].data.empty());
     EXPECT_TRUE(images[2].data.empty());
-    const auto texts = BoxTexts(rig.boxes);
+    const auto texts = rig.boxes.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_TRUE(texts[1].startsWith(Msg(MSG_UNSUPPORTED_IMAGE_FORMAT)));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("b.png")));
