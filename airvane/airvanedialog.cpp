@@ -5,6 +5,7 @@
 #include "tavrocommands.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 std::atomic<BYTE> g_bSetComplete{0};
 
@@ -61,6 +62,16 @@ QString CAirvaneDialog::TextApNameTooShort()
 QString CAirvaneDialog::TextSelectChannel()
 {
     return Tr("Select a channel.", "채널을 선택하십시오.");
+}
+
+void CAirvaneDialog::ExchangeTexts(bool fromControls, std::initializer_list<TextBinding> bindings)
+{
+    for (const TextBinding& b : bindings) {
+        if (fromControls)
+            *b.member = b.edit->text();
+        else
+            b.edit->setText(*b.member);
+    }
 }
 
 int CAirvaneDialog::DoModal()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 // The byte every export returns: set when a Molta dialog completed its
@@ -77,6 +78,14 @@ protected:
     // disabled, the user is told to check the printer and its cable, and
     // the dialog ends as by OK. Returns whether a port was found.
     bool SearchPort(QComboBox* combo, const std::vector<std::string>& ids, std::initializer_list<QWidget*> actions);
+
+    // A text member and the edit that shows it.
+    struct TextBinding {
+        QString* member;
+        QLineEdit* edit;
+    };
+    // Edits to members (fromControls) or members to edits.
+    static void ExchangeTexts(bool fromControls, std::initializer_list<TextBinding> bindings);
 
     template <class W>
     static W* WithId(W* control, int id)

@@ -2,6 +2,7 @@
 
 #include "airvanedialog.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 #include <algorithm>
 #include <vector>
@@ -10,6 +11,25 @@ QString ApSignalMarks(int marks)
 {
     marks = std::clamp(marks, 1, 3);
     return CAirvaneDialog::IsKorean() ? QString(marks, QChar(0x25CB)) : QString(marks, QLatin1Char('O'));
+}
+
+void SetUpApList(QTableWidget* list, const QStringList& headers)
+{
+    list->setHorizontalHeaderLabels(headers);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(20);
+    list->setShowGrid(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->horizontalHeader()->setSectionsClickable(true);
+    list->horizontalHeader()->setHighlightSections(false);
+}
+
+QString ApCellText(const QTableWidget* list, int row, int column)
+{
+    const QTableWidgetItem* item = list->item(row, column);
+    return item ? item->text() : QString();
 }
 
 void AddApRow(QTableWidget* list, const QStringList& cells)
@@ -39,4 +59,10 @@ void SortApList(QTableWidget* list, int column, bool ascending)
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             list->setItem(r, c, taken[size_t(r)].value(c));
+}
+
+void ToggleSortApList(QTableWidget* list, int column, bool* ascending)
+{
+    *ascending = !*ascending;
+    SortApList(list, column, *ascending);
 }

@@ -13,20 +13,6 @@ namespace {
 
 constexpr int kChannels = 13;
 
-enum LabelId {
-    IDC_LABEL_VCOM = 22030,
-    IDC_LABEL_NETWORK = 22031,
-    IDC_LABEL_AP_NAME = 22032,
-    IDC_LABEL_PASSWORD = 22033,
-    IDC_LABEL_CHANNEL = 22034,
-    IDC_LABEL_IP = 22035,
-    IDC_LABEL_SUBNET = 22036,
-    IDC_LABEL_GATEWAY = 22037,
-    IDC_LABEL_MAC = 22038,
-    IDC_LABEL_PORT = 22039,
-    IDC_LABEL_SECURITY = 22047,
-};
-
 // Layout: the port row, the "Network Setting" heading, one row per value,
 // the buttons.
 constexpr int kWidth = 460;
@@ -41,18 +27,12 @@ constexpr int kControlH = 24;
 } // namespace
 
 cM710_AP::cM710_AP(QWidget* parent)
-    : StyleDialog(kTemplateId, parent), m_chat(m_Port, MOLTA_ACCESS_POINT, *this)
+    : CMoltaDialog(kTemplateId, parent), m_chat(m_Port, MOLTA_ACCESS_POINT, *this)
 {
     setFixedSize(kWidth, kHeight);
     setWindowTitle(QString());
 
-    auto label = [this](int id, const char* text, int x, int y) {
-        // Hidden: an anchor for the picture drawn at its place.
-        auto* l = WithId(new QLabel(QString::fromLatin1(text), this), id);
-        l->setGeometry(x, y, 120, 16);
-        l->hide();
-        return l;
-    };
+    auto label = [this](int id, const char* text, int x, int y) { return AnchorLabel(id, text, x, y, 120, 16); };
 
     m_labels[0] = label(IDC_LABEL_VCOM, "VCOM Port", 28, 34);
     m_comboPort = WithId(new QComboBox(this), IDC_VCOM_PORT);
@@ -105,15 +85,9 @@ cM710_AP::cM710_AP(QWidget* parent)
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-cM710_AP::~cM710_AP()
-{
-    m_Port.Close();
-}
-
 void cM710_AP::OnInitDialog()
 {
-    StyleDialog::OnInitDialog();
-    g_bSetComplete = 0;
+    CMoltaDialog::OnInitDialog();
     for (StyleButton* b : {m_btnOpen, m_btnSet})
         EnableWithFace(b, false);
     if (!SearchPort(m_comboPort, MoltaHardwareIds(), {})) {
@@ -121,9 +95,7 @@ void cM710_AP::OnInitDialog()
         return;
     }
     EnableWithFace(m_btnOpen, true);
-    Notice(Tr("Please wait until the start-up sound is play, and then click OK button",
-              "프린터의 시작음이 울린 후 확인 버튼을 누르십시오."),
-           Tr("Notice", "알림"));
+    NoticeStartUpSound();
 
     for (int i = 1; i <= kChannels; ++i)
         m_comboChannel->addItem(QString::number(i));
@@ -173,28 +145,12 @@ void cM710_AP::BuildLook()
     SetButtonLook(m_btnExit, PNG_BUTTON_EXIT);
 }
 
-bool cM710_AP::OnEraseBkgnd(QImage* dc)
-{
-    StyleDialog::OnEraseBkgnd(dc);
-    QRect paint;
-    GetPaintRect(&paint);
-    m_look.Paint(dc, paint.left(), paint.top(), paint.right() + 1, paint.bottom() + 1);
-    return true;
-}
-
 void cM710_AP::UpdateData(bool fromControls)
 {
-    if (fromControls) {
-        m_strApName = m_editApName->text();
-        m_strApPassword = m_editApPassword->text();
-        m_strSocketPort = m_editSocketPort->text();
-        m_strMacAddress = m_editMac->text();
-        return;
-    }
-    m_editApName->setText(m_strApName);
-    m_editApPassword->setText(m_strApPassword);
-    m_editSocketPort->setText(m_strSocketPort);
-    m_editMac->setText(m_strMacAddress);
+    ExchangeTexts(fromControls, {{&m_strApName, m_editApName},
+                                 {&m_strApPassword, m_editApPassword},
+                                 {&m_strSocketPort, m_editSocketPort},
+                                 {&m_strMacAddress, m_editMac}});
 }
 
 void cM710_AP::OnBnClickedOpen()

@@ -5,10 +5,8 @@
 // the profile. A skinned dialog; the port is open only inside the handlers.
 #pragma once
 
-#include "commthread.h"
 #include "moltachat.h"
-#include "style.h"
-#include "styledialog.h"
+#include "moltadialog.h"
 
 #include <QString>
 #include <string>
@@ -19,7 +17,7 @@ class QLineEdit;
 class CIpAddressCtrl;
 class StyleButton;
 
-class cM710_AP : public StyleDialog, private CMoltaChat::Host {
+class cM710_AP : public CMoltaDialog, private CMoltaChat::Host {
 public:
     static constexpr int kTemplateId = 22025;
     enum ControlId {
@@ -33,19 +31,13 @@ public:
     };
 
     explicit cM710_AP(QWidget* parent = nullptr);
-    ~cM710_AP() override;
-
-    CCommThread m_Port;
-
     void OnBnClickedOpen();
     void OnBnClickedSetAp();
 
     const CMoltaChat& Chat() const { return m_chat; }
-    const Style& Look() const { return m_look; }
 
 protected:
     void OnInitDialog() override;
-    bool OnEraseBkgnd(QImage* dc) override;
 
 private:
     // CMoltaChat::Host
@@ -73,7 +65,6 @@ private:
     QLabel* m_labels[11] = {};
 
     CMoltaChat m_chat;
-    Style m_look;
 
 public:
     bool m_bApProfile = false;

@@ -19,21 +19,6 @@
 
 namespace {
 
-enum LabelId {
-    IDC_LABEL_VCOM = 22030,
-    IDC_LABEL_NETWORK = 22031,
-    IDC_LABEL_PASSWORD = 22033,
-    IDC_LABEL_IP = 22035,
-    IDC_LABEL_SUBNET = 22036,
-    IDC_LABEL_GATEWAY = 22037,
-    IDC_LABEL_PORT = 22039,
-    IDC_LABEL_INFO = 22045,
-    IDC_LABEL_SSID = 22046,
-    IDC_LABEL_SECURITY = 22047,
-    IDC_LABEL_KEY_FORMAT = 22048,
-    IDC_LABEL_DEEP_SCAN = 22049,
-};
-
 constexpr int kWidth = 620;
 constexpr int kHeight = 608;
 constexpr int kRowTop = 378;
@@ -46,18 +31,12 @@ constexpr int kPauseBeforeScan = 200;
 
 } // namespace
 
-M710_WIFI::M710_WIFI(QWidget* parent) : StyleDialog(kTemplateId, parent), m_chat(m_Port, MOLTA_STATION, *this)
+M710_WIFI::M710_WIFI(QWidget* parent) : CMoltaDialog(kTemplateId, parent), m_chat(m_Port, MOLTA_STATION, *this)
 {
     setFixedSize(kWidth, kHeight);
     setWindowTitle(QString());
 
-    auto label = [this](int id, const char* text, int x, int y) {
-        // Hidden: an anchor for the picture drawn at its place.
-        auto* l = WithId(new QLabel(QString::fromLatin1(text), this), id);
-        l->setGeometry(x, y, 110, 18);
-        l->hide();
-        return l;
-    };
+    auto label = [this](int id, const char* text, int x, int y) { return AnchorLabel(id, text, x, y, 110, 18); };
 
     // Port, search and deep scan.
     m_labelVcom = label(IDC_LABEL_VCOM, "VCOM Port", 28, 34);
@@ -73,16 +52,8 @@ M710_WIFI::M710_WIFI(QWidget* parent) : StyleDialog(kTemplateId, parent), m_chat
     // The access points found.
     m_listAp = WithId(new QTableWidget(0, 5, this), IDC_AP_LIST);
     m_listAp->setGeometry(26, 70, kWidth - 52, 160);
-    m_listAp->setHorizontalHeaderLabels({QStringLiteral("SSID"), QStringLiteral("CHANNEL"), QStringLiteral("TYPE"),
-                                         QStringLiteral("RSSI"), QStringLiteral("SCANNED SECURITY")});
-    m_listAp->verticalHeader()->hide();
-    m_listAp->verticalHeader()->setDefaultSectionSize(20);
-    m_listAp->setShowGrid(true);
-    m_listAp->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listAp->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listAp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listAp->horizontalHeader()->setSectionsClickable(true);
-    m_listAp->horizontalHeader()->setHighlightSections(false);
+    SetUpApList(m_listAp, {QStringLiteral("SSID"), QStringLiteral("CHANNEL"), QStringLiteral("TYPE"),
+                           QStringLiteral("RSSI"), QStringLiteral("SCANNED SECURITY")});
 
     // Info.
     m_labelInfo = label(IDC_LABEL_INFO, "Info", 26, 238);
@@ -158,15 +129,9 @@ M710_WIFI::M710_WIFI(QWidget* parent) : StyleDialog(kTemplateId, parent), m_chat
             [this](int column) { OnLvnColumnclickApList(column); });
 }
 
-M710_WIFI::~M710_WIFI()
-{
-    m_Port.Close();
-}
-
 void M710_WIFI::OnInitDialog()
 {
-    StyleDialog::OnInitDialog();
-    g_bSetComplete = 0;
+    CMoltaDialog::OnInitDialog();
     for (StyleButton* b : {m_btnSearch, m_btnSetWlan, m_btnAdvanced})
         EnableWithFace(b, false);
     m_checkDhcp->setEnabled(true);
@@ -179,9 +144,7 @@ void M710_WIFI::OnInitDialog()
     if (!SearchPort(m_comboPort, MoltaHardwareIds(), {}))
         return;
     EnableWithFace(m_btnSearch, true);
-    Notice(Tr("Please wait until the start-up sound is play, and then click OK button",
-              "프린터의 시작음이 울린 후 확인 버튼을 누르십시오."),
-           Tr("Notice", "알림"));
+    NoticeStartUpSound();
 
     m_Port.MarkNoHandle();
     // Column widths as shares of the list's width, in whole pixels.
@@ -229,15 +192,6 @@ void M710_WIFI::BuildLook()
     SetButtonLook(m_btnSetWlan, PNG_BUTTON_SET);
     SetButtonLook(m_btnExit, PNG_BUTTON_EXIT);
     SetButtonLook(m_btnAdvanced, PNG_BUTTON_ADVANCED);
-}
-
-bool M710_WIFI::OnEraseBkgnd(QImage* dc)
-{
-    StyleDialog::OnEraseBkgnd(dc);
-    QRect paint;
-    GetPaintRect(&paint);
-    m_look.Paint(dc, paint.left(), paint.top(), paint.right() + 1, paint.bottom() + 1);
-    return true;
 }
 
 void M710_WIFI::UpdateData(bool fromControls)
@@ -440,10 +394,7 @@ void M710_WIFI::OnNMClickApList(int row)
 {
     if (row < 0 || row >= m_listAp->rowCount())
         return;
-    auto cell = [this, row](int column) {
-        const QTableWidgetItem* item = m_listAp->item(row, column);
-        return item ? item->text() : QString();
-    };
+    auto cell = [this, row](int column) { return ApCellText(m_listAp, row, column); };
     m_strSsid = cell(COL_SSID);
     m_comboKeyFormat->setEnabled(false);
     m_editPassword->setEnabled(true);
@@ -474,8 +425,7 @@ void M710_WIFI::OnNMClickApList(int row)
 
 void M710_WIFI::OnLvnColumnclickApList(int column)
 {
-    m_bSortAsc = !m_bSortAsc;
-    SortApList(m_listAp, column, m_bSortAsc);
+    ToggleSortApList(m_listAp, column, &m_bSortAsc);
 }
 
 void M710_WIFI::OnBnClickedDhcp()

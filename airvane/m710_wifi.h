@@ -9,10 +9,8 @@
 // is open only inside the handlers.
 #pragma once
 
-#include "commthread.h"
 #include "moltachat.h"
-#include "style.h"
-#include "styledialog.h"
+#include "moltadialog.h"
 
 #include <QString>
 #include <string>
@@ -26,7 +24,7 @@ class QTableWidget;
 class CIpAddressCtrl;
 class StyleButton;
 
-class M710_WIFI : public StyleDialog, private CMoltaChat::Host {
+class M710_WIFI : public CMoltaDialog, private CMoltaChat::Host {
 public:
     static constexpr int kTemplateId = 22024;
     enum ControlId {
@@ -47,10 +45,6 @@ public:
     enum PrinterQuery { QUERY_NONE = 0, QUERY_PENDING = 1, QUERY_ANSWERED = 2 };
 
     explicit M710_WIFI(QWidget* parent = nullptr);
-    ~M710_WIFI() override;
-
-    CCommThread m_Port;
-
     void OnBnClickedSearchAp();
     void OnBnClickedSetWlan();
     void OnBnClickedAdvanced();
@@ -59,11 +53,9 @@ public:
     void OnLvnColumnclickApList(int column);
 
     const CMoltaChat& Chat() const { return m_chat; }
-    const Style& Look() const { return m_look; }
 
 protected:
     void OnInitDialog() override;
-    bool OnEraseBkgnd(QImage* dc) override;
 
 private:
     // CMoltaChat::Host
@@ -112,7 +104,6 @@ private:
     QLabel* m_labelDeepScan;
 
     CMoltaChat m_chat;
-    Style m_look;
     bool m_bPortTextOk = true; // the port edit held a number at the last read
 
 public:

@@ -25,27 +25,17 @@ constexpr int kParseDelayMs = 100;
 
 } // namespace
 
-CTavro_WiFi::CTavro_WiFi(QWidget* parent)
-    : CAirvaneDialog(parent),
-      m_chat(m_Port, [this](const std::string& line) { ParseReply(line); }, kParseDelayMs)
+CTavro_WiFi::CTavro_WiFi(QWidget* parent) : CTavroDialog(parent, kParseDelayMs)
 {
     setWindowTitle(QStringLiteral("WLAN Setup Dialog v1.12 (Build 20190107)"));
 
-    m_comboPort = WithId(new QComboBox(this), IDC_VCOM_PORT);
+    CreatePortList();
     m_btnSearch = WithId(new QPushButton(Tr("Search AP", "AP검색"), this), IDC_SEARCH_AP);
     m_checkDeepScan = WithId(new QCheckBox(QStringLiteral("Deep Scan"), this), IDC_DEEP_SCAN);
 
     m_listAp = WithId(new QTableWidget(0, 5, this), IDC_AP_LIST);
-    m_listAp->setHorizontalHeaderLabels({QStringLiteral("SSID"), QStringLiteral("CHANNEL"), QStringLiteral("TYPE"),
-                                         QStringLiteral("RSSI"), QStringLiteral("SECURITY")});
-    m_listAp->verticalHeader()->hide();
-    m_listAp->verticalHeader()->setDefaultSectionSize(20);
-    m_listAp->setShowGrid(true);
-    m_listAp->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listAp->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listAp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listAp->horizontalHeader()->setSectionsClickable(true);
-    m_listAp->horizontalHeader()->setHighlightSections(false);
+    SetUpApList(m_listAp, {QStringLiteral("SSID"), QStringLiteral("CHANNEL"), QStringLiteral("TYPE"),
+                           QStringLiteral("RSSI"), QStringLiteral("SECURITY")});
     const int widths[] = {150, 70, 80, 60};
     for (int i = 0; i < 4; ++i)
         m_listAp->setColumnWidth(i, widths[i]);
@@ -71,20 +61,12 @@ CTavro_WiFi::CTavro_WiFi(QWidget* parent)
     m_comboKeyFormat->addItem(Tr("Character", "문자열"));
     m_comboKeyFormat->addItem(Tr("Hexadecimal", "16진수"));
     m_comboKeyFormat->setCurrentIndex(-1);
-    m_ipAddress = WithId(new CIpAddressCtrl(this), IDC_IP_ADDRESS);
-    m_ipSubnet = WithId(new CIpAddressCtrl(this), IDC_SUBNET_MASK);
-    m_ipGateway = WithId(new CIpAddressCtrl(this), IDC_GATEWAY);
-    m_editSocketPort = WithId(new QLineEdit(this), IDC_SOCKET_PORT);
+    CreateAddressControls();
     m_btnSetWlan = WithId(new QPushButton(Tr("Set WLAN", "WLAN 설정"), this), IDC_SET_WLAN);
     auto* btnExit = WithId(new QPushButton(QStringLiteral("Exit"), this), IDCANCEL);
 
     // Layout: port and search on top, the list, the status, the settings.
-    auto* portBox = new QGroupBox(QStringLiteral("Select VCOM Port"), this);
-    auto* portRow = new QHBoxLayout(portBox);
-    portRow->addWidget(m_comboPort, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(portBox, 1);
-    top->addWidget(m_btnSearch);
+    auto* top = PortRow(m_btnSearch);
     top->addWidget(m_checkDeepScan);
 
     auto* infoBox = new QGroupBox(QStringLiteral("Information"), this);
@@ -130,10 +112,7 @@ CTavro_WiFi::CTavro_WiFi(QWidget* parent)
     main->addWidget(setBox);
     main->addLayout(bottom);
 
-    for (QPushButton* b : {m_btnSearch, m_btnSetWlan, btnExit}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(100);
-    }
+    PlainButtons({m_btnSearch, m_btnSetWlan, btnExit}, 100);
 
     connect(m_btnSearch, &QPushButton::clicked, this, [this] { OnBnClickedSearchAp(); });
     connect(m_btnSetWlan, &QPushButton::clicked, this, [this] { OnBnClickedSetWlan(); });
@@ -141,11 +120,6 @@ CTavro_WiFi::CTavro_WiFi(QWidget* parent)
     connect(m_listAp, &QTableWidget::cellClicked, this, [this](int row, int) { OnNMClickApList(row); });
     connect(m_listAp->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { OnLvnColumnclickApList(column); });
-}
-
-CTavro_WiFi::~CTavro_WiFi()
-{
-    m_Port.Close();
 }
 
 QString CTavro_WiFi::SignalMarkText(int marks)
@@ -192,10 +166,8 @@ void CTavro_WiFi::OnBnClickedSearchAp()
     const QString portName = m_comboPort->currentText();
     m_btnSearch->setEnabled(false);
     m_strInfo.clear();
-    if (!m_Port.Open(ToBytes(portName), kModuleBaud)) {
-        Notice(TextCommError());
+    if (!OpenPort())
         return;
-    }
     Notice(TextListWait());
     qCDebug(lcAirvane) << "search on" << portName;
 
@@ -223,14 +195,8 @@ void CTavro_WiFi::ParseReply(const std::string& line)
                     SignalMarkText(r.row.marks), FromBytes(r.row.security)});
     } else {
         m_strInfo += FromBytes(StationInfoText(r, m_strInfo.isEmpty()));
-        if (r.kind == ModuleReply::IP_STATUS) {
-            if (!r.ip.empty())
-                m_ipAddress->SetAddress(FromBytes(r.ip));
-            if (!r.subnet.empty())
-                m_ipSubnet->SetAddress(FromBytes(r.subnet));
-            if (!r.gateway.empty())
-                m_ipGateway->SetAddress(FromBytes(r.gateway));
-        }
+        if (r.kind == ModuleReply::IP_STATUS)
+            ShowAddresses(r);
     }
     UpdateData(false);
 }
@@ -239,10 +205,7 @@ void CTavro_WiFi::OnNMClickApList(int row)
 {
     if (row < 0 || row >= m_listAp->rowCount())
         return;
-    auto cell = [this, row](int column) {
-        const QTableWidgetItem* item = m_listAp->item(row, column);
-        return item ? item->text() : QString();
-    };
+    auto cell = [this, row](int column) { return ApCellText(m_listAp, row, column); };
     m_strSsid = cell(COL_SSID);
     m_comboKeyFormat->setEnabled(false);
     const SecurityIndex security = SecurityIndexOf(ToBytes(cell(COL_SECURITY)));
@@ -254,8 +217,7 @@ void CTavro_WiFi::OnNMClickApList(int row)
 
 void CTavro_WiFi::OnLvnColumnclickApList(int column)
 {
-    m_bSortAsc = !m_bSortAsc;
-    SortApList(m_listAp, column, m_bSortAsc);
+    ToggleSortApList(m_listAp, column, &m_bSortAsc);
 }
 
 void CTavro_WiFi::OnBnClickedSetWlan()
@@ -284,10 +246,8 @@ void CTavro_WiFi::OnBnClickedSetWlan()
     }
 
     m_btnSetWlan->setEnabled(false);
-    if (!m_Port.Open(ToBytes(m_comboPort->currentText()), kModuleBaud)) {
-        Notice(TextCommError(true));
+    if (!OpenPort(true))
         return;
-    }
     Notice(TextSettingWait());
     FlushRxRing();
 
@@ -302,17 +262,6 @@ void CTavro_WiFi::OnBnClickedSetWlan()
         return;
     }
 
-    m_chat.ResetTally();
-    m_chat.SendCommandLines(block);
-    const bool confirmed = m_chat.AllConfirmed();
-    qCDebug(lcAirvane) << "station setting: answered" << m_chat.Answered() << "refused" << m_chat.Refused()
-                       << "unanswered" << m_chat.Unanswered();
-
-    m_Port.Close();
-    UpdateData(false);
-    if (confirmed)
-        Notice(TextSetComplete());
-    else
-        Notice(TextSetupFailed());
+    SendSettingBlock(block, "station");
     m_btnSetWlan->setEnabled(true);
 }

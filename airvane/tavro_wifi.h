@@ -5,9 +5,7 @@
 // command lines and saves them. The port is open only inside the handlers.
 #pragma once
 
-#include "airvanedialog.h"
-#include "commthread.h"
-#include "modulechat.h"
+#include "tavrodialog.h"
 
 #include <QString>
 #include <string>
@@ -18,9 +16,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class CIpAddressCtrl;
 
-class CTavro_WiFi : public CAirvaneDialog {
+class CTavro_WiFi : public CTavroDialog {
 public:
     enum ControlId {
         IDC_AP_LIST = 22001,
@@ -36,15 +33,11 @@ public:
     enum Column { COL_SSID, COL_CHANNEL, COL_TYPE, COL_RSSI, COL_SECURITY };
 
     explicit CTavro_WiFi(QWidget* parent = nullptr);
-    ~CTavro_WiFi() override;
-
-    CCommThread m_Port;
-
     void OnBnClickedSearchAp();
     void OnNMClickApList(int row);
     void OnBnClickedSetWlan();
     void OnLvnColumnclickApList(int column);
-    void ParseReply(const std::string& line);
+    void ParseReply(const std::string& line) override;
 
     // The signal marks for a count of 1 to 3 in the dialog's language.
     static QString SignalMarkText(int marks);
@@ -52,13 +45,12 @@ public:
 protected:
     void OnInitDialog() override;
 
+    void UpdateData(bool fromControls) override;
+
 private:
-    // Members to controls (toControls) or controls to members.
-    void UpdateData(bool fromControls);
     void AddRow(const QStringList& cells);
 
     QTableWidget* m_listAp;
-    QComboBox* m_comboPort;
     QPushButton* m_btnSearch;
     QCheckBox* m_checkDeepScan;
     QLabel* m_staticInfo;
@@ -66,13 +58,7 @@ private:
     QLineEdit* m_editPassword;
     QComboBox* m_comboSecurity;
     QComboBox* m_comboKeyFormat;
-    CIpAddressCtrl* m_ipAddress;
-    CIpAddressCtrl* m_ipSubnet;
-    CIpAddressCtrl* m_ipGateway;
-    QLineEdit* m_editSocketPort;
     QPushButton* m_btnSetWlan;
-
-    CModuleChat m_chat;
 
 public:
     QString m_strInfo;

@@ -1,7 +1,6 @@
 #include "tavro_wifi_ap.h"
 
 #include "ipaddressctrl.h"
-#include "logging.h"
 #include "tavrocommands.h"
 
 #include <QComboBox>
@@ -19,12 +18,11 @@ constexpr int kChannels = 13;
 
 } // namespace
 
-CTavro_WIFI_AP::CTavro_WIFI_AP(QWidget* parent)
-    : CAirvaneDialog(parent), m_chat(m_Port, [this](const std::string& line) { ParseReply(line); })
+CTavro_WIFI_AP::CTavro_WIFI_AP(QWidget* parent) : CTavroDialog(parent)
 {
     setWindowTitle(QStringLiteral("WLAN AP Network Setting v1.07 (Build 20190107)"));
 
-    m_comboPort = WithId(new QComboBox(this), IDC_VCOM_PORT);
+    CreatePortList();
     m_btnConnect = WithId(new QPushButton(Tr("Connet to Printer", "열기"), this), IDC_CONNECT);
     m_editApName = WithId(new QLineEdit(this), IDC_AP_NAME);
     m_editApPassword = WithId(new QLineEdit(this), IDC_AP_PASSWORD);
@@ -32,19 +30,11 @@ CTavro_WIFI_AP::CTavro_WIFI_AP(QWidget* parent)
     m_comboChannel = WithId(new QComboBox(this), IDC_CHANNEL);
     m_editMac = WithId(new QLineEdit(this), IDC_MAC_ADDRESS);
     m_editMac->setEnabled(false);
-    m_ipAddress = WithId(new CIpAddressCtrl(this), IDC_IP_ADDRESS);
-    m_ipSubnet = WithId(new CIpAddressCtrl(this), IDC_SUBNET_MASK);
-    m_ipGateway = WithId(new CIpAddressCtrl(this), IDC_GATEWAY);
-    m_editSocketPort = WithId(new QLineEdit(this), IDC_SOCKET_PORT);
+    CreateAddressControls();
     m_btnSetAp = WithId(new QPushButton(Tr("Set AP", "설정하기"), this), IDC_SET_AP);
     auto* btnExit = WithId(new QPushButton(QStringLiteral("EXIT"), this), IDOK);
 
-    auto* portBox = new QGroupBox(QStringLiteral("Select VCOM Port"), this);
-    auto* portRow = new QHBoxLayout(portBox);
-    portRow->addWidget(m_comboPort, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(portBox, 1);
-    top->addWidget(m_btnConnect);
+    auto* top = PortRow(m_btnConnect);
 
     auto* setBox = new QGroupBox(QStringLiteral("Access-Point Setting"), this);
     auto* grid = new QGridLayout(setBox);
@@ -78,19 +68,11 @@ CTavro_WIFI_AP::CTavro_WIFI_AP(QWidget* parent)
     main->addLayout(bottom);
     setMinimumWidth(420);
 
-    for (QPushButton* b : {m_btnConnect, m_btnSetAp, btnExit}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-    }
+    PlainButtons({m_btnConnect, m_btnSetAp, btnExit}, 110);
 
     connect(m_btnConnect, &QPushButton::clicked, this, [this] { OnBnClickedConnect(); });
     connect(m_btnSetAp, &QPushButton::clicked, this, [this] { OnBnClickedSetAp(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-CTavro_WIFI_AP::~CTavro_WIFI_AP()
-{
-    m_Port.Close();
 }
 
 void CTavro_WIFI_AP::OnInitDialog()
@@ -108,25 +90,16 @@ void CTavro_WIFI_AP::OnInitDialog()
 
 void CTavro_WIFI_AP::UpdateData(bool fromControls)
 {
-    if (fromControls) {
-        m_strApName = m_editApName->text();
-        m_strApPassword = m_editApPassword->text();
-        m_strSocketPort = m_editSocketPort->text();
-        m_strMacAddress = m_editMac->text();
-        return;
-    }
-    m_editApName->setText(m_strApName);
-    m_editApPassword->setText(m_strApPassword);
-    m_editSocketPort->setText(m_strSocketPort);
-    m_editMac->setText(m_strMacAddress);
+    ExchangeTexts(fromControls, {{&m_strApName, m_editApName},
+                                 {&m_strApPassword, m_editApPassword},
+                                 {&m_strSocketPort, m_editSocketPort},
+                                 {&m_strMacAddress, m_editMac}});
 }
 
 void CTavro_WIFI_AP::OnBnClickedConnect()
 {
-    if (!m_Port.Open(ToBytes(m_comboPort->currentText()), kModuleBaud)) {
-        Notice(TextCommError());
+    if (!OpenPort())
         return;
-    }
     m_btnConnect->setEnabled(false);
 
     WakeTavroModule(m_chat, WAKE_ACCESS_POINT);
@@ -147,12 +120,7 @@ void CTavro_WIFI_AP::ParseReply(const std::string& line)
             m_comboChannel->setCurrentIndex(r.channel >= 1 && r.channel <= kChannels ? r.channel - 1 : -1);
         break;
     case ModuleReply::IP_STATUS:
-        if (!r.ip.empty())
-            m_ipAddress->SetAddress(FromBytes(r.ip));
-        if (!r.subnet.empty())
-            m_ipSubnet->SetAddress(FromBytes(r.subnet));
-        if (!r.gateway.empty())
-            m_ipGateway->SetAddress(FromBytes(r.gateway));
+        ShowAddresses(r);
         break;
     case ModuleReply::MAC_LINE:
         // A one-line edit: the line end stays out.
@@ -188,27 +156,14 @@ void CTavro_WIFI_AP::OnBnClickedSetAp()
     }
 
     m_btnSetAp->setEnabled(false);
-    if (!m_Port.Open(ToBytes(m_comboPort->currentText()), kModuleBaud)) {
-        Notice(TextCommError());
+    if (!OpenPort())
         return;
-    }
     Notice(TextSettingWait());
     FlushRxRing();
 
     s.ip = ToBytes(m_ipAddress->Address());
     s.subnet = ToBytes(m_ipSubnet->Address());
     s.gateway = ToBytes(m_ipGateway->Address());
-    m_chat.ResetTally();
-    m_chat.SendCommandLines(BuildApBlock(s));
-    const bool confirmed = m_chat.AllConfirmed();
-    qCDebug(lcAirvane) << "access-point setting: answered" << m_chat.Answered() << "refused" << m_chat.Refused()
-                       << "unanswered" << m_chat.Unanswered();
-
-    m_Port.Close();
-    UpdateData(false);
-    if (confirmed)
-        Notice(TextSetComplete());
-    else
-        Notice(TextSetupFailed());
+    SendSettingBlock(BuildApBlock(s), "access-point");
     m_btnSetAp->setEnabled(true);
 }

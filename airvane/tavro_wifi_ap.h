@@ -5,9 +5,7 @@
 // them. The port is open only inside the handlers.
 #pragma once
 
-#include "airvanedialog.h"
-#include "commthread.h"
-#include "modulechat.h"
+#include "tavrodialog.h"
 
 #include <QString>
 #include <string>
@@ -15,9 +13,8 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class CIpAddressCtrl;
 
-class CTavro_WIFI_AP : public CAirvaneDialog {
+class CTavro_WIFI_AP : public CTavroDialog {
 public:
     enum ControlId {
         IDC_CONNECT = 22004,
@@ -29,33 +26,22 @@ public:
     };
 
     explicit CTavro_WIFI_AP(QWidget* parent = nullptr);
-    ~CTavro_WIFI_AP() override;
-
-    CCommThread m_Port;
-
     void OnBnClickedConnect();
     void OnBnClickedSetAp();
-    void ParseReply(const std::string& line);
+    void ParseReply(const std::string& line) override;
 
 protected:
     void OnInitDialog() override;
 
-private:
-    void UpdateData(bool fromControls);
+    void UpdateData(bool fromControls) override;
 
-    QComboBox* m_comboPort;
+private:
     QPushButton* m_btnConnect;
     QLineEdit* m_editApName;
     QLineEdit* m_editApPassword;
     QComboBox* m_comboChannel;
     QLineEdit* m_editMac;
-    CIpAddressCtrl* m_ipAddress;
-    CIpAddressCtrl* m_ipSubnet;
-    CIpAddressCtrl* m_ipGateway;
-    QLineEdit* m_editSocketPort;
     QPushButton* m_btnSetAp;
-
-    CModuleChat m_chat;
 
 public:
     QString m_strApName;
