@@ -347,6 +347,10 @@ TEST(UserSetupDialog, SetValueWritesOnlyKnownSettings)
     expected.insert(expected.end(), USETUP_EXIT.begin(), USETUP_EXIT.end());
     EXPECT_EQ(rig.dbl.Recorder().Received(), expected);
 
+    // The double records the bytes before its handler parses them: the
+    // leave frame must be counted before the records are cleared.
+    ASSERT_TRUE(WaitFor([&] { return rig.handler->ExitCount() == 1; }));
+
     // An invalid custom code is sent as 0 and shown as "0".
     Type(dlg.get(), 1025, "12G4");
     rig.handler->ClearRecords();
