@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -52,19 +51,10 @@ void CPreviewFrame::paintEvent(QPaintEvent* event)
     p.drawImage(QRect(client.topLeft(), m_Size), m_Image);
 }
 
-CPage2Preview::CPage2Preview() : CLogoPage(IDD_PAGE2_PREVIEW, QStringLiteral("Preview Image"))
+CPage2Preview::CPage2Preview() : CLogoListPage(IDD_PAGE2_PREVIEW, QStringLiteral("Preview Image"), 1)
 {
-    m_pListLabel = SetControlId(new QLabel(QStringLiteral("&Bitmap List"), this), IDC_PREVIEW_LIST_LABEL);
-    m_pList = SetControlId(new CListCtrlS(this), IDC_IMAGE_LIST);
-    m_pListLabel->setBuddy(m_pList);
-    m_pCountLabel = SetControlId(new QLabel(QStringLiteral("Number of Image Files"), this), IDC_IMAGE_COUNT_LABEL);
-    m_edCount = SetControlId(new QLineEdit(this), IDC_IMAGE_COUNT);
-    m_pSizeLabel = SetControlId(new QLabel(QStringLiteral("Total Image File Size"), this), IDC_IMAGE_SIZE_LABEL);
-    m_edSize = SetControlId(new QLineEdit(this), IDC_IMAGE_TOTAL_SIZE);
-    for (QLineEdit* e : {m_edCount, m_edSize}) {
-        e->setReadOnly(true);
-        e->setMinimumWidth(140);
-    }
+    CreateList(IDC_PREVIEW_LIST_LABEL);
+    QGridLayout* texts = CreateCountAndSize();
     m_pPreviewWnd = SetControlId(new CPreviewFrame(this), IDC_PREVIEW);
     m_pPreviewWnd->setMinimumSize(260, 200);
     auto* thresholdLabel = new QLabel(QStringLiteral("Black / White diverging point (0~255)"), this);
@@ -92,11 +82,6 @@ CPage2Preview::CPage2Preview() : CLogoPage(IDD_PAGE2_PREVIEW, QStringLiteral("Pr
     auto* left = new QVBoxLayout();
     left->addWidget(m_pListLabel);
     left->addWidget(m_pList, 1);
-    auto* texts = new QGridLayout();
-    texts->addWidget(m_pCountLabel, 0, 0);
-    texts->addWidget(m_edCount, 0, 1);
-    texts->addWidget(m_pSizeLabel, 1, 0);
-    texts->addWidget(m_edSize, 1, 1);
     left->addLayout(texts);
 
     auto* right = new QVBoxLayout();
@@ -112,8 +97,6 @@ CPage2Preview::CPage2Preview() : CLogoPage(IDD_PAGE2_PREVIEW, QStringLiteral("Pr
     top->addLayout(left, 1);
     top->addLayout(right, 1);
 
-    connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnItemChangedList(); });
-    connect(m_pList->header(), &QHeaderView::sectionClicked, this, [this](int c) { OnColumnClickList(c); });
     connect(m_btnApply, &QPushButton::clicked, this, [this] { OnApplyThreshold(); });
     connect(m_Slider, &QSlider::sliderMoved, this, [this](int) { OnHScroll(); });
     connect(m_Slider, &QSlider::actionTriggered, this, [this](int) {
@@ -130,9 +113,8 @@ CPage2Preview::~CPage2Preview() = default;
 
 BOOL CPage2Preview::DoDataExchange(BOOL save)
 {
+    CLogoListPage::DoDataExchange(save);
     if (!save) {
-        m_edCount->setText(m_strCount);
-        m_edSize->setText(m_strSize);
         if (QAbstractButton* b = m_grQuality->button(m_nQuality))
             b->setChecked(true);
         m_edThreshold->setText(QString::number(m_nThreshold));
@@ -148,39 +130,23 @@ BOOL CPage2Preview::DoDataExchange(BOOL save)
 void CPage2Preview::OnInitDialog()
 {
     m_pApp = g_pApp;
-    SetupLogoColumns(*m_pList, 0);
-    InitLogoListTexts(&m_strCount, &m_strSize);
-    m_bSortAscending = FALSE;
-    m_nSortColumn = 0;
+    InitList(0, QStringLiteral("이미지 목록(&B)"));
     m_nQuality = 0;
     m_Slider->setRange(0, 255);
     m_Slider->setValue(g_nThreshold);
     m_nThreshold = g_nThreshold;
     UpdateData(FALSE);
     if (LogoKoreanUi()) {
-        m_pListLabel->setText(QStringLiteral("이미지 목록(&B)"));
         m_grQuality->button(0)->setText(QStringLiteral("일반"));
         m_grQuality->button(1)->setText(QStringLiteral("가로2배 / 세로2배"));
         m_grQuality->button(2)->setText(QStringLiteral("세로 2배"));
         m_grQuality->button(3)->setText(QStringLiteral("가로 2배"));
-        m_pCountLabel->setText(QStringLiteral("이미지 파일 갯수"));
-        m_pSizeLabel->setText(QStringLiteral("전체 이미지 파일 크기"));
     }
-}
-
-void CPage2Preview::RebuildRows()
-{
-    LoadLogoRows(*m_pList);
 }
 
 BOOL CPage2Preview::OnSetActive()
 {
-    RebuildRows();
-    m_pList->SortColumn(0, TRUE);
-    if (g_nSelImage != -1)
-        m_pList->SelectRow(ListRowOfLogo(*m_pList, g_nSelImage));
-    m_strCount = g_LogoList.m_strCountText;
-    m_strSize = g_LogoList.m_strSizeText;
+    ShowRows();
     // The threshold as the tool uses it now (the Advanced page may have
     // changed it).
     m_nThreshold = g_nThreshold;
@@ -189,36 +155,26 @@ BOOL CPage2Preview::OnSetActive()
     else
         m_Slider->setValue(m_nThreshold);
     UpdateData(FALSE);
-    g_nActivePage = 1;
+    MarkActive();
     DrawPreview();
-    return CLogoPage::OnSetActive();
+    return CLogoListPage::OnSetActive();
 }
 
 BOOL CPage2Preview::OnKillActive()
 {
-    g_nActivePage = 1;
-    return CLogoPage::OnKillActive();
+    MarkActive();
+    return CLogoListPage::OnKillActive();
 }
 
 void CPage2Preview::OnItemChangedList()
 {
-    const int row = m_pList->FocusedRow();
-    if (!m_pList->SelectedRows().empty() && row >= 0) {
-        if (!(g_nActivePage != 1 && g_nSelImage != -1))
-            g_nSelImage = LogoListRowOf(*m_pList, row);
-    }
+    CLogoListPage::OnItemChangedList();
     DrawPreview();
 }
 
 void CPage2Preview::OnColumnClickList(int column)
 {
-    RebuildRows();
-    g_nSelImage = -1;
-    if (column == m_nSortColumn)
-        m_bSortAscending = !m_bSortAscending;
-    else
-        m_nSortColumn = column;
-    m_pList->SortColumn(column, m_bSortAscending);
+    CLogoListPage::OnColumnClickList(column);
     DrawPreview();
 }
 

@@ -4,18 +4,16 @@
 // slider and an edit (Apply stores it for the conversion).
 #pragma once
 
-#include "myproperty.h"
+#include "logolistpage.h"
 
 #include <QFrame>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-class CListCtrlS;
 class CTavroToolApp;
 class QButtonGroup;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -46,7 +44,7 @@ private:
     QSize m_Size;
 };
 
-class CPage2Preview : public CLogoPage {
+class CPage2Preview : public CLogoListPage {
 public:
     CPage2Preview();
     ~CPage2Preview() override;
@@ -54,8 +52,8 @@ public:
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
 
-    void OnItemChangedList();
-    void OnColumnClickList(int column);
+    void OnItemChangedList() override;
+    void OnColumnClickList(int column) override;
     void OnApplyThreshold();
     void OnHScroll();
     void OnChangeThreshold();
@@ -69,31 +67,18 @@ public:
     // size) with the threshold.
     static QImage MakePreviewImage(const QImage& picture24, int threshold);
 
-    CListCtrlS& List() { return *m_pList; }
     CPreviewFrame& Frame() { return *m_pPreviewWnd; }
 
-    QString m_strCount;
-    QString m_strSize;
     int m_nQuality = -1;
     QImage m_pImage;
     int m_nThreshold = 0;
     CTavroToolApp* m_pApp = nullptr;
-    int m_nSortColumn = 0;
-    BOOL m_bSortAscending = FALSE;
 
 protected:
     void OnInitDialog() override;
     BOOL DoDataExchange(BOOL save) override;
 
 private:
-    void RebuildRows();
-
-    CListCtrlS* m_pList;
-    QLabel* m_pListLabel;
-    QLabel* m_pCountLabel;
-    QLabel* m_pSizeLabel;
-    QLineEdit* m_edCount;
-    QLineEdit* m_edSize;
     CPreviewFrame* m_pPreviewWnd;
     QSlider* m_Slider;
     QLineEdit* m_edThreshold;

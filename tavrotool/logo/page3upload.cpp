@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,23 +25,18 @@ namespace {
 constexpr unsigned LOGO_MB_ICONQUESTION = 0x20;
 }
 
-CPage3Upload::CPage3Upload() : CLogoPage(IDD_PAGE3_UPLOAD, QStringLiteral("Upload Image"))
+CPage3Upload::CPage3Upload() : CLogoListPage(IDD_PAGE3_UPLOAD, QStringLiteral("Upload Image"), 2)
 {
-    m_pListLabel = SetControlId(new QLabel(QStringLiteral("&Bitmap List"), this), IDC_UPLOAD_LIST_LABEL);
-    m_pList = SetControlId(new CListCtrlS(this), IDC_IMAGE_LIST);
-    m_pListLabel->setBuddy(m_pList);
+    CreateList(IDC_UPLOAD_LIST_LABEL);
     m_btnUpload = SetControlId(new QPushButton(QStringLiteral("&Upload"), this), IDC_UPLOAD);
     m_btnUpload->setMinimumWidth(110);
-    m_pCountLabel = SetControlId(new QLabel(QStringLiteral("Number of Image Files"), this), IDC_IMAGE_COUNT_LABEL);
-    m_edCount = SetControlId(new QLineEdit(this), IDC_IMAGE_COUNT);
-    m_pSizeLabel = SetControlId(new QLabel(QStringLiteral("Total Image File Size"), this), IDC_IMAGE_SIZE_LABEL);
-    m_edSize = SetControlId(new QLineEdit(this), IDC_IMAGE_TOTAL_SIZE);
+    QGridLayout* texts = CreateCountAndSize();
     m_pDetails = SetControlId(new QGroupBox(QStringLiteral("Printer Details"), this), IDC_PRINTER_DETAILS);
     m_pNameLabel = SetControlId(new QLabel(QStringLiteral("Printer Name"), m_pDetails), IDC_PRINTER_NAME_LABEL);
     m_pPortLabel = SetControlId(new QLabel(QStringLiteral("Port Name"), m_pDetails), IDC_PORT_NAME_LABEL);
     m_edPrinterName = SetControlId(new QLineEdit(m_pDetails), IDC_UPLOAD_PRINTER_NAME);
     m_edPortName = SetControlId(new QLineEdit(m_pDetails), IDC_UPLOAD_PORT_NAME);
-    for (QLineEdit* e : {m_edCount, m_edSize, m_edPrinterName, m_edPortName}) {
+    for (QLineEdit* e : {m_edPrinterName, m_edPortName}) {
         e->setReadOnly(true);
         e->setMinimumWidth(140);
     }
@@ -61,11 +55,6 @@ CPage3Upload::CPage3Upload() : CLogoPage(IDD_PAGE3_UPLOAD, QStringLiteral("Uploa
     listRow->addWidget(m_pList, 1);
     listRow->addLayout(side);
 
-    auto* texts = new QGridLayout();
-    texts->addWidget(m_pCountLabel, 0, 0);
-    texts->addWidget(m_edCount, 0, 1);
-    texts->addWidget(m_pSizeLabel, 1, 0);
-    texts->addWidget(m_edSize, 1, 1);
     auto* bottom = new QHBoxLayout();
     bottom->addLayout(texts);
     bottom->addSpacing(12);
@@ -77,17 +66,14 @@ CPage3Upload::CPage3Upload() : CLogoPage(IDD_PAGE3_UPLOAD, QStringLiteral("Uploa
     top->addLayout(bottom);
 
     connect(m_btnUpload, &QPushButton::clicked, this, [this] { OnUpload(); });
-    connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnItemChangedList(); });
-    connect(m_pList->header(), &QHeaderView::sectionClicked, this, [this](int c) { OnColumnClickList(c); });
 }
 
 CPage3Upload::~CPage3Upload() = default;
 
 BOOL CPage3Upload::DoDataExchange(BOOL save)
 {
+    CLogoListPage::DoDataExchange(save);
     if (!save) {
-        m_edCount->setText(m_strCount);
-        m_edSize->setText(m_strSize);
         m_edPrinterName->setText(m_strPrinterName);
         m_edPortName->setText(m_strPortName);
     }
@@ -97,30 +83,19 @@ BOOL CPage3Upload::DoDataExchange(BOOL save)
 void CPage3Upload::OnInitDialog()
 {
     m_pApp = g_pApp;
-    SetupLogoColumns(*m_pList, 0);
-    InitLogoListTexts(&m_strCount, &m_strSize);
-    m_nSortColumn = 0;
-    m_bSortAscending = FALSE;
+    InitList(0, QStringLiteral("이미지 목록"));
     UpdateData(FALSE);
     if (LogoKoreanUi()) {
-        m_pListLabel->setText(QStringLiteral("이미지 목록"));
         m_btnUpload->setText(QStringLiteral("전송"));
         m_pDetails->setTitle(QStringLiteral("프린터 정보"));
         m_pNameLabel->setText(QStringLiteral("프린터 이름"));
         m_pPortLabel->setText(QStringLiteral("프린터 포트"));
-        m_pCountLabel->setText(QStringLiteral("이미지 파일 갯수"));
-        m_pSizeLabel->setText(QStringLiteral("전체 이미지 파일 크기"));
     }
 }
 
 BOOL CPage3Upload::OnSetActive()
 {
-    LoadLogoRows(*m_pList);
-    m_pList->SortColumn(0, TRUE);
-    if (g_nSelImage != -1)
-        m_pList->SelectRow(ListRowOfLogo(*m_pList, g_nSelImage));
-    m_strCount = g_LogoList.m_strCountText;
-    m_strSize = g_LogoList.m_strSizeText;
+    ShowRows();
     if (LogoWritesToFile(g_Ports)) {
         m_strPrinterName = QStringLiteral("To File");
         m_strPortName = QStringLiteral("To File");
@@ -130,36 +105,15 @@ BOOL CPage3Upload::OnSetActive()
         m_strPortName = g_Ports.m_strPort;
         m_bToFile = FALSE;
     }
-    g_nActivePage = 2;
+    MarkActive();
     UpdateData(FALSE);
-    return CLogoPage::OnSetActive();
+    return CLogoListPage::OnSetActive();
 }
 
 BOOL CPage3Upload::OnKillActive()
 {
-    g_nActivePage = 2;
-    return CLogoPage::OnKillActive();
-}
-
-void CPage3Upload::OnColumnClickList(int column)
-{
-    LoadLogoRows(*m_pList);
-    g_nSelImage = -1;
-    if (column == m_nSortColumn)
-        m_bSortAscending = !m_bSortAscending;
-    else
-        m_nSortColumn = column;
-    m_pList->SortColumn(column, m_bSortAscending);
-}
-
-void CPage3Upload::OnItemChangedList()
-{
-    const int row = m_pList->FocusedRow();
-    if (m_pList->SelectedRows().empty() || row < 0)
-        return;
-    if (g_nActivePage != 2 && g_nSelImage != -1)
-        return;
-    g_nSelImage = LogoListRowOf(*m_pList, row);
+    MarkActive();
+    return CLogoListPage::OnKillActive();
 }
 
 BOOL CPage3Upload::CheckPrinter(CLogoLink& link)

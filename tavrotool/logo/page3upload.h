@@ -4,11 +4,10 @@
 // empty. The page opens the link for the command and closes it again.
 #pragma once
 
-#include "myproperty.h"
+#include "logolistpage.h"
 
 #include <QString>
 
-class CListCtrlS;
 class CLogoLink;
 class CTavroToolApp;
 class QLabel;
@@ -25,7 +24,7 @@ constexpr int IDC_PORT_NAME_LABEL = 1026;
 constexpr int IDC_UPLOAD_PORT_NAME = 1076;
 constexpr int IDC_UPLOAD_PRINTER_NAME = 1077;
 
-class CPage3Upload : public CLogoPage {
+class CPage3Upload : public CLogoListPage {
 public:
     CPage3Upload();
     ~CPage3Upload() override;
@@ -34,20 +33,12 @@ public:
     BOOL OnKillActive() override;
 
     void OnUpload();
-    void OnColumnClickList(int column);
-    void OnItemChangedList();
     BOOL CheckPrinter(CLogoLink& link);
 
-    CListCtrlS& List() { return *m_pList; }
-
     BOOL m_bToFile = FALSE;
-    QString m_strCount;
-    QString m_strSize;
     QString m_strPrinterName;
     QString m_strPortName;
     CTavroToolApp* m_pApp = nullptr;
-    int m_nSortColumn = 0;
-    BOOL m_bSortAscending = FALSE;
 
 protected:
     void OnInitDialog() override;
@@ -60,16 +51,10 @@ private:
     void Upload(CLogoLink& link);
     void EraseAll(CLogoLink& link);
 
-    CListCtrlS* m_pList;
-    QLabel* m_pListLabel;
     QPushButton* m_btnUpload;
     QGroupBox* m_pDetails;
     QLabel* m_pNameLabel;
     QLabel* m_pPortLabel;
-    QLabel* m_pCountLabel;
-    QLabel* m_pSizeLabel;
-    QLineEdit* m_edCount;
-    QLineEdit* m_edSize;
     QLineEdit* m_edPrinterName;
     QLineEdit* m_edPortName;
 };
