@@ -1,23 +1,13 @@
 #include "wifimodule_double.h"
 
-#include <cctype>
 #include <cstdlib>
 
 const char* const WifiModuleHandler::kBanner = "\r\nSerial-to-WLAN module ready\r\n";
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Line(const std::string& text)
-{
-    return text + "\r\n";
-}
+using moduledouble::Line;
+using moduledouble::Upper;
 
 // Commands that the module knows; each answers "[OK]".
 const char* const kKnown[] = {"AT",     "AT&K",    "AT&K1",    "AT&R1",    "ATC0",   "AT&W0",   "AT&Y0",
@@ -117,11 +107,6 @@ void WifiModuleHandler::ExecuteLocked(const std::string& command, std::string* o
     *out += Line("[OK]");
 }
 
-void WifiModuleHandler::SetEcho(bool on)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_echo = on;
-}
 
 void WifiModuleHandler::SetDataMode(bool on)
 {
@@ -130,17 +115,7 @@ void WifiModuleHandler::SetDataMode(bool on)
     m_plusRun = 0;
 }
 
-void WifiModuleHandler::SetStatus(const WifiModuleStatus& status)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_status = status;
-}
 
-void WifiModuleHandler::SetAccessPoints(const std::vector<WifiAccessPoint>& aps)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_aps = aps;
-}
 
 void WifiModuleHandler::Refuse(const std::string& prefix)
 {
@@ -148,62 +123,11 @@ void WifiModuleHandler::Refuse(const std::string& prefix)
     m_refused.push_back(Upper(prefix));
 }
 
-std::vector<std::string> WifiModuleHandler::Commands() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_commands;
-}
 
-std::map<std::string, std::string> WifiModuleHandler::Settings() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_settings;
-}
 
-std::map<std::string, std::string> WifiModuleHandler::Saved() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_saved;
-}
 
-int WifiModuleHandler::Saves() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_saves;
-}
 
-int WifiModuleHandler::Speed() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_speed;
-}
 
-bool WifiModuleHandler::InDataMode() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_dataMode;
-}
-
-WifiModuleDouble::WifiModuleDouble()
-    : m_link(PrinterDouble::SERIAL_PTY), m_module(std::make_shared<WifiModuleHandler>())
-{
-    m_link.AddHandler(m_module);
-}
-
-WifiModuleDouble::~WifiModuleDouble()
-{
-    Stop();
-}
-
-bool WifiModuleDouble::Start()
-{
-    return m_link.Start();
-}
-
-void WifiModuleDouble::Stop()
-{
-    m_link.Stop();
-}
 
 bool WifiModuleDouble::SendBanner()
 {

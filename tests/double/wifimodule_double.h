@@ -33,11 +33,9 @@
 // Everything is thread-safe; the printer double calls OnBytes on its worker.
 #pragma once
 
-#include "printerdouble.h"
+#include "ptymodule_double.h"
 
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,34 +62,33 @@ struct WifiModuleStatus {
     std::string gateway = "192.168.10.1";
 };
 
-class WifiModuleHandler : public ProtocolHandler {
+class WifiModuleHandler : public LockedModuleHandler {
 public:
     static const char* const kBanner;
 
     void OnConnect(int conn) override;
     void OnBytes(const uint8_t* data, size_t len, Bytes* reply) override;
 
-    void SetEcho(bool on);
+    void SetEcho(bool on) { SetLocked(m_echo, on); }
     void SetDataMode(bool on);
-    void SetStatus(const WifiModuleStatus& status);
-    void SetAccessPoints(const std::vector<WifiAccessPoint>& aps);
+    void SetStatus(const WifiModuleStatus& status) { SetLocked(m_status, status); }
+    void SetAccessPoints(const std::vector<WifiAccessPoint>& aps) { SetLocked(m_aps, aps); }
     // Commands beginning with prefix (any case) are answered "[ERROR]".
     void Refuse(const std::string& prefix);
 
     // Every command executed, as received (without its line end), in order.
-    std::vector<std::string> Commands() const;
+    std::vector<std::string> Commands() const { return Locked(m_commands); }
     // Current settings and the profile stored by the last AT&W0, by command
     // name in capitals ("AT+WAUTO" -> "0,OfficeNet").
-    std::map<std::string, std::string> Settings() const;
-    std::map<std::string, std::string> Saved() const;
-    int Saves() const;
-    int Speed() const;
-    bool InDataMode() const;
+    std::map<std::string, std::string> Settings() const { return Locked(m_settings); }
+    std::map<std::string, std::string> Saved() const { return Locked(m_saved); }
+    int Saves() const { return Locked(m_saves); }
+    int Speed() const { return Locked(m_speed); }
+    bool InDataMode() const { return Locked(m_dataMode); }
 
 private:
     void ExecuteLocked(const std::string& command, std::string* out);
 
-    mutable std::mutex m_mutex;
     bool m_echo = true;
     bool m_dataMode = false;
     int m_plusRun = 0; // "+" bytes in a row while in data mode
@@ -106,24 +103,8 @@ private:
     int m_speed = 115200;
 };
 
-class WifiModuleDouble {
+class WifiModuleDouble : public PtyModuleDouble<WifiModuleHandler> {
 public:
-    WifiModuleDouble();
-    ~WifiModuleDouble();
-    WifiModuleDouble(const WifiModuleDouble&) = delete;
-    WifiModuleDouble& operator=(const WifiModuleDouble&) = delete;
-
-    bool Start();
-    void Stop();
-    // The pty's slave path, for a mocked device node.
-    std::string Path() const { return m_link.Path(); }
-
-    WifiModuleHandler& Module() { return *m_module; }
-    PrinterDouble& Link() { return m_link; }
     // The module's start-up text, sent unasked.
     bool SendBanner();
-
-private:
-    PrinterDouble m_link;
-    std::shared_ptr<WifiModuleHandler> m_module;
 };

@@ -1,24 +1,14 @@
 #include "wizfi_double.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 const char* const WizFiModuleHandler::kBanner = "\r\nWizFi250 Version 1.0.5.0 (WIZnet Co.Ltd)\r\n[READY]\r\n";
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Line(const std::string& text)
-{
-    return text + "\r\n";
-}
+using moduledouble::Line;
+using moduledouble::Upper;
 
 std::vector<std::string> Fields(const std::string& value)
 {
@@ -205,35 +195,10 @@ void WizFiModuleHandler::ExecuteLocked(const std::string& command, std::string* 
     *out += Line("[OK]");
 }
 
-void WizFiModuleHandler::SetProfile(const WizFiProfile& p)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_profile = p;
-}
 
-void WizFiModuleHandler::SetStatus(const WizFiStatus& s)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_status = s;
-}
 
-void WizFiModuleHandler::SetAccessPoints(const std::vector<WizFiAccessPoint>& aps)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_aps = aps;
-}
 
-void WizFiModuleHandler::SetSocketOption(const std::string& line)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_socketOption = line;
-}
 
-void WizFiModuleHandler::SetPrinterAnswer(const std::string& line)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_printerAnswer = line;
-}
 
 void WizFiModuleHandler::SetSpeed(int speed)
 {
@@ -252,73 +217,4 @@ void WizFiModuleHandler::Inject(const std::string& prefix, const std::vector<std
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_injected.emplace_back(prefix, lines);
-}
-
-std::vector<std::string> WizFiModuleHandler::Commands() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_commands;
-}
-
-std::map<std::string, std::string> WizFiModuleHandler::Settings() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_settings;
-}
-
-WizFiProfile WizFiModuleHandler::Saved() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_profile;
-}
-
-int WizFiModuleHandler::Saves() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_saves;
-}
-
-int WizFiModuleHandler::Speed() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_speed;
-}
-
-int WizFiModuleHandler::Restarts() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_restarts;
-}
-
-int WizFiModuleHandler::AutoSocketOff() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_autoSocketOff;
-}
-
-int WizFiModuleHandler::PrinterQueries() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_printerQueries;
-}
-
-WizFiModuleDouble::WizFiModuleDouble()
-    : m_link(PrinterDouble::SERIAL_PTY), m_module(std::make_shared<WizFiModuleHandler>())
-{
-    m_link.AddHandler(m_module);
-}
-
-WizFiModuleDouble::~WizFiModuleDouble()
-{
-    Stop();
-}
-
-bool WizFiModuleDouble::Start()
-{
-    return m_link.Start();
-}
-
-void WizFiModuleDouble::Stop()
-{
-    m_link.Stop();
 }

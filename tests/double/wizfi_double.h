@@ -30,11 +30,9 @@
 // Thread-safe; the printer double calls OnBytes on its worker.
 #pragma once
 
-#include "printerdouble.h"
+#include "ptymodule_double.h"
 
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,40 +65,39 @@ struct WizFiStatus {
     std::string gateway = "192.168.10.1";
 };
 
-class WizFiModuleHandler : public ProtocolHandler {
+class WizFiModuleHandler : public LockedModuleHandler {
 public:
     static const char* const kBanner;
 
     void OnConnect(int conn) override;
     void OnBytes(const uint8_t* data, size_t len, Bytes* reply) override;
 
-    void SetProfile(const WizFiProfile& p);
-    void SetStatus(const WizFiStatus& s);
-    void SetAccessPoints(const std::vector<WizFiAccessPoint>& aps);
+    void SetProfile(const WizFiProfile& p) { SetLocked(m_profile, p); }
+    void SetStatus(const WizFiStatus& s) { SetLocked(m_status, s); }
+    void SetAccessPoints(const std::vector<WizFiAccessPoint>& aps) { SetLocked(m_aps, aps); }
     // The line that answers AT+FSOCK=? (without its line end); "" makes the
     // command unknown.
-    void SetSocketOption(const std::string& line);
-    void SetPrinterAnswer(const std::string& line);
+    void SetSocketOption(const std::string& line) { SetLocked(m_socketOption, line); }
+    void SetPrinterAnswer(const std::string& line) { SetLocked(m_printerAnswer, line); }
     void SetSpeed(int speed);
     // Commands beginning with prefix are answered "[ERROR:INVALID_INPUT]".
     void Refuse(const std::string& prefix);
     // Lines sent after the echo of each command beginning with prefix.
     void Inject(const std::string& prefix, const std::vector<std::string>& lines);
 
-    std::vector<std::string> Commands() const;
-    std::map<std::string, std::string> Settings() const;
-    WizFiProfile Saved() const;
-    int Saves() const;
-    int Speed() const;
-    int Restarts() const;
-    int AutoSocketOff() const;   // -1 when never set
-    int PrinterQueries() const;
+    std::vector<std::string> Commands() const { return Locked(m_commands); }
+    std::map<std::string, std::string> Settings() const { return Locked(m_settings); }
+    WizFiProfile Saved() const { return Locked(m_profile); }
+    int Saves() const { return Locked(m_saves); }
+    int Speed() const { return Locked(m_speed); }
+    int Restarts() const { return Locked(m_restarts); }
+    int AutoSocketOff() const { return Locked(m_autoSocketOff); } // -1 when never set
+    int PrinterQueries() const { return Locked(m_printerQueries); }
 
 private:
     void ExecuteLocked(const std::string& command, std::string* out);
     void EscapeLocked(std::string* out);
 
-    mutable std::mutex m_mutex;
     std::string m_line;
     bool m_afterEsc = false;
     std::string m_esc;
@@ -122,21 +119,4 @@ private:
     int m_printerQueries = 0;
 };
 
-class WizFiModuleDouble {
-public:
-    WizFiModuleDouble();
-    ~WizFiModuleDouble();
-    WizFiModuleDouble(const WizFiModuleDouble&) = delete;
-    WizFiModuleDouble& operator=(const WizFiModuleDouble&) = delete;
-
-    bool Start();
-    void Stop();
-    std::string Path() const { return m_link.Path(); }
-
-    WizFiModuleHandler& Module() { return *m_module; }
-    PrinterDouble& Link() { return m_link; }
-
-private:
-    PrinterDouble m_link;
-    std::shared_ptr<WizFiModuleHandler> m_module;
-};
+class WizFiModuleDouble : public PtyModuleDouble<WizFiModuleHandler> {};
