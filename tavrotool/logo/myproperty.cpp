@@ -2,6 +2,7 @@
 
 #include "langid.h"
 #include "listctrls.h"
+#include "logolink.h"
 #include "logolist.h"
 #include "messages.h"
 #include "msgbox.h"
@@ -12,8 +13,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -216,4 +220,49 @@ bool ShowCapacityNotice(int model, const QString& sizeText)
 QString LogoPrinterName(int model)
 {
     return model == MODEL_TAVRO61 ? QStringLiteral("TAVRO61") : QStringLiteral("TAVRO");
+}
+
+BOOL CheckLogoPrinter(CLogoLink& link, QWidget* parent)
+{
+    if (!link.Write(CMD_PRINTER_CHECK)) {
+        ShowMsg(MSG_PORT_WRITE_ERROR, MB_ICONWARNING, parent);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void SetupThresholdControls(QWidget* page, QSlider* slider, QLineEdit* edit, const std::function<void()>& onMove,
+                            const std::function<void()>& onEdit)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edit));
+    QObject::connect(slider, &QSlider::sliderMoved, page, [onMove](int) { onMove(); });
+    QObject::connect(slider, &QSlider::actionTriggered, page,
+                     [page, onMove](int) { QTimer::singleShot(0, page, [onMove] { onMove(); }); });
+    QObject::connect(edit, &QLineEdit::textEdited, page, [onEdit] { onEdit(); });
+}
+
+void ThresholdFromSlider(const QSlider* slider, QLineEdit* edit, int* threshold)
+{
+    *threshold = slider->value();
+    edit->setText(QString::number(*threshold));
+}
+
+void ThresholdFromEdit(const QLineEdit* edit, QSlider* slider, int* threshold)
+{
+    bool ok = false;
+    const int v = edit->text().toInt(&ok);
+    if (ok && v >= 0 && v <= 255) {
+        *threshold = v;
+        slider->setValue(v);
+    } else {
+        *threshold = 128;
+    }
+}
+
+int PublishedThreshold(QSlider* slider)
+{
+    if (g_nThreshold < 0 || g_nThreshold > 255)
+        return 128;
+    slider->setValue(g_nThreshold);
+    return g_nThreshold;
 }

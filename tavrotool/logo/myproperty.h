@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QTabBar;
@@ -94,6 +95,9 @@ private:
 
 // --- Shared by the list pages ----------------------------------------------
 class CListCtrlS;
+class CLogoLink;
+class QLineEdit;
+class QSlider;
 
 // True when the pages show their Korean labels.
 bool LogoKoreanUi();
@@ -112,3 +116,21 @@ int UsedKilobytes(const QString& sizeText);
 bool ShowCapacityNotice(int model, const QString& sizeText);
 // The printer name a page shows for a model.
 QString LogoPrinterName(int model);
+// Sends the printer check; a failed write shows the write error (over
+// parent) and gives FALSE.
+BOOL CheckLogoPrinter(CLogoLink& link, QWidget* parent);
+
+// --- The black/white threshold (Preview Image and Advanced) ----------------
+// The edit takes up to four digits and reports each edit to onEdit; the
+// slider reports each move to onMove (a click beside the handle once the
+// slider has moved).
+void SetupThresholdControls(QWidget* page, QSlider* slider, QLineEdit* edit, const std::function<void()>& onMove,
+                            const std::function<void()>& onEdit);
+// The slider moved: its value is the threshold, written into the edit.
+void ThresholdFromSlider(const QSlider* slider, QLineEdit* edit, int* threshold);
+// The edit changed: 0..255 is the threshold and moves the slider; anything
+// else counts as the neutral 128 (the edit keeps its text).
+void ThresholdFromEdit(const QLineEdit* edit, QSlider* slider, int* threshold);
+// The threshold the tool uses now for a page: g_nThreshold, shown by the
+// slider; outside 0..255 the neutral 128 (the slider stays).
+int PublishedThreshold(QSlider* slider);

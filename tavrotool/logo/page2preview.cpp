@@ -16,9 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -63,8 +61,6 @@ CPage2Preview::CPage2Preview() : CLogoListPage(IDD_PAGE2_PREVIEW, QStringLiteral
     m_Slider->setTickInterval(16);
     m_edThreshold = SetControlId(new QLineEdit(this), IDC_THRESHOLD);
     m_edThreshold->setMaximumWidth(60);
-    m_edThreshold->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_edThreshold));
     m_btnApply = SetControlId(new QPushButton(QStringLiteral("Apply"), this), IDC_APPLY_THRESHOLD);
 
     // The quality group takes part in the exchange only; it is never shown.
@@ -98,11 +94,7 @@ CPage2Preview::CPage2Preview() : CLogoListPage(IDD_PAGE2_PREVIEW, QStringLiteral
     top->addLayout(right, 1);
 
     connect(m_btnApply, &QPushButton::clicked, this, [this] { OnApplyThreshold(); });
-    connect(m_Slider, &QSlider::sliderMoved, this, [this](int) { OnHScroll(); });
-    connect(m_Slider, &QSlider::actionTriggered, this, [this](int) {
-        QTimer::singleShot(0, this, [this] { OnHScroll(); });
-    });
-    connect(m_edThreshold, &QLineEdit::textEdited, this, [this] { OnChangeThreshold(); });
+    SetupThresholdControls(this, m_Slider, m_edThreshold, [this] { OnHScroll(); }, [this] { OnChangeThreshold(); });
     connect(m_grQuality, &QButtonGroup::idClicked, this, [this](int i) {
         m_nQuality = i;
         DrawPreview();
@@ -149,11 +141,7 @@ BOOL CPage2Preview::OnSetActive()
     ShowRows();
     // The threshold as the tool uses it now (the Advanced page may have
     // changed it).
-    m_nThreshold = g_nThreshold;
-    if (m_nThreshold < 0 || m_nThreshold > 255)
-        m_nThreshold = 128;
-    else
-        m_Slider->setValue(m_nThreshold);
+    m_nThreshold = PublishedThreshold(m_Slider);
     UpdateData(FALSE);
     MarkActive();
     DrawPreview();
@@ -193,20 +181,12 @@ void CPage2Preview::OnApplyThreshold()
 
 void CPage2Preview::OnHScroll()
 {
-    m_nThreshold = m_Slider->value();
-    m_edThreshold->setText(QString::number(m_nThreshold));
+    ThresholdFromSlider(m_Slider, m_edThreshold, &m_nThreshold);
 }
 
 void CPage2Preview::OnChangeThreshold()
 {
-    bool ok = false;
-    const int v = m_edThreshold->text().toInt(&ok);
-    if (ok && v >= 0 && v <= 255) {
-        m_nThreshold = v;
-        m_Slider->setValue(v);
-    } else {
-        m_nThreshold = 128;
-    }
+    ThresholdFromEdit(m_edThreshold, m_Slider, &m_nThreshold);
 }
 
 QSize CPage2Preview::DisplaySize(int W, int H, int cw, int ch)

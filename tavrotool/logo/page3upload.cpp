@@ -118,11 +118,7 @@ BOOL CPage3Upload::OnKillActive()
 
 BOOL CPage3Upload::CheckPrinter(CLogoLink& link)
 {
-    if (!link.Write(CMD_PRINTER_CHECK)) {
-        ShowMsg(MSG_PORT_WRITE_ERROR, MB_ICONWARNING, this);
-        return FALSE;
-    }
-    return TRUE;
+    return CheckLogoPrinter(link, this);
 }
 
 bool CPage3Upload::OpenForUpload(CLogoLink& link, bool erase)

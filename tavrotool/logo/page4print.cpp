@@ -268,11 +268,7 @@ BOOL CPage4Print::OnSetActive()
 
 BOOL CPage4Print::CheckPrinter(CLogoLink& link)
 {
-    if (!link.Write(CMD_PRINTER_CHECK)) {
-        ShowMsg(MSG_PORT_WRITE_ERROR, MB_ICONWARNING, this);
-        return FALSE;
-    }
-    return TRUE;
+    return CheckLogoPrinter(link, this);
 }
 
 void CPage4Print::ValidatePrintRange(const QString& text)

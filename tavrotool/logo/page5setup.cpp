@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,8 +47,6 @@ CPage5Setup::CPage5Setup() : CLogoPage(IDD_PAGE5_SETUP, QStringLiteral("Advanced
     m_Slider->setRange(0, 255);
     m_edThreshold = SetControlId(new QLineEdit(m_pOptionGroup), IDC_SETUP_THRESHOLD);
     m_edThreshold->setMaximumWidth(70);
-    m_edThreshold->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_edThreshold));
     m_chkGray = SetControlId(new QCheckBox(QStringLiteral("Use Gray Printing"), m_pOptionGroup), IDC_GRAY_PRINTING);
     m_chkStar = SetControlId(new QCheckBox(QStringLiteral("Use Star Emulation"), m_pOptionGroup), IDC_STAR_EMULATION);
     m_btnApply = SetControlId(new QPushButton(QStringLiteral("Apply"), m_pOptionGroup), IDC_APPLY_SETUP);
@@ -86,11 +83,7 @@ CPage5Setup::CPage5Setup() : CLogoPage(IDD_PAGE5_SETUP, QStringLiteral("Advanced
     connect(m_chkGray, &QCheckBox::clicked, this, [this] { OnGrayPrinting(); });
     connect(m_chkStar, &QCheckBox::clicked, this, [this] { OnStarEmulation(); });
     connect(m_btnApply, &QPushButton::clicked, this, [this] { OnApplySetup(); });
-    connect(m_Slider, &QSlider::sliderMoved, this, [this](int) { OnHScroll(); });
-    connect(m_Slider, &QSlider::actionTriggered, this, [this](int) {
-        QTimer::singleShot(0, this, [this] { OnHScroll(); });
-    });
-    connect(m_edThreshold, &QLineEdit::textEdited, this, [this] { OnChangeThreshold(); });
+    SetupThresholdControls(this, m_Slider, m_edThreshold, [this] { OnHScroll(); }, [this] { OnChangeThreshold(); });
 }
 
 CPage5Setup::~CPage5Setup() = default;
@@ -169,11 +162,7 @@ BOOL CPage5Setup::OnSetActive()
 void CPage5Setup::RefreshFromGlobals()
 {
     m_nMaxDots = g_nMaxPrintDots;
-    m_nThreshold = g_nThreshold;
-    if (m_nThreshold < 0 || m_nThreshold > 255)
-        m_nThreshold = 128;
-    else
-        m_Slider->setValue(m_nThreshold);
+    m_nThreshold = PublishedThreshold(m_Slider);
     UpdateData(FALSE);
 }
 
@@ -254,18 +243,10 @@ void CPage5Setup::OnApplySetup()
 
 void CPage5Setup::OnHScroll()
 {
-    m_nThreshold = m_Slider->value();
-    m_edThreshold->setText(QString::number(m_nThreshold));
+    ThresholdFromSlider(m_Slider, m_edThreshold, &m_nThreshold);
 }
 
 void CPage5Setup::OnChangeThreshold()
 {
-    bool ok = false;
-    const int v = m_edThreshold->text().toInt(&ok);
-    if (ok && v >= 0 && v <= 255) {
-        m_nThreshold = v;
-        m_Slider->setValue(v);
-    } else {
-        m_nThreshold = 128;
-    }
+    ThresholdFromEdit(m_edThreshold, m_Slider, &m_nThreshold);
 }
