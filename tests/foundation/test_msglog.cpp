@@ -2,6 +2,8 @@
 #include "tempdir.h"
 
 #include <QRegularExpression>
+#include <filesystem>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +21,18 @@ TEST(MsgLog, EntryIsStampTextCrLf)
     ASSERT_TRUE(log.Open(dir.file("error.log")));
     log.Write("WriteFile get error result [%d]", 5);
     log.Write("CPorts::Open() CreateFile error\r\n");
+    // The log's descriptor is not handed on to programs started later.
+    const auto logPath = std::filesystem::canonical(dir.file("error.log"));
+    int logFds = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(e.path(), ec) != logPath)
+            continue;
+        ++logFds;
+        int fd = std::stoi(e.path().filename().string());
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_EQ(logFds, 1);
     log.Close();
     QString text = QString::fromStdString(ReadWholeFile(dir.file("error.log")));
     QRegularExpression re(QString("^%1WriteFile get error result \\[5\\]\r\n%1CPorts::Open\\(\\) CreateFile error\r\n\r\n$")

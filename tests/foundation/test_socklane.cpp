@@ -18,7 +18,7 @@ namespace {
 // A loopback TCP listener playing the printer.
 class Listener {
 public:
-    Listener()
+    explicit Listener(int backlog = 4)
     {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
@@ -30,7 +30,7 @@ public:
         socklen_t len = sizeof a;
         getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
         m_port = ntohs(a.sin_port);
-        listen(m_fd, 4);
+        listen(m_fd, backlog);
     }
     ~Listener()
     {
@@ -145,6 +145,69 @@ TEST_F(SocklaneTest, FailuresAreReportedNotHung)
     EXPECT_EQ(SocklaneConnect(), 0);
     EXPECT_EQ(SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", 0), 0);
     EXPECT_EQ(SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", 70000), 0);
+}
+
+// A job larger than the socket buffers to a printer that takes its bytes in
+// pieces: the send waits for room as often as it must and reports every
+// byte, which all arrive in order.
+TEST_F(SocklaneTest, LargeSendArrivesWhole)
+{
+    Listener l;
+    SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", l.port());
+    ASSERT_EQ(SocklaneConnect(), 1);
+    int peer = l.Accept();
+    ASSERT_GE(peer, 0);
+    std::vector<unsigned char> job(8 << 20);
+    for (size_t i = 0; i < job.size(); ++i)
+        job[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+    std::string got;
+    std::thread printer([&] {
+        char buf[65536];
+        while (got.size() < job.size()) {
+            ssize_t r = read(peer, buf, sizeof buf);
+            if (r <= 0)
+                break;
+            got.append(buf, size_t(r));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    EXPECT_EQ(SocklaneSend(job.data(), int(job.size())), int(job.size()));
+    SocklaneClose(); // the printer sees the end even after a failed send
+    printer.join();
+    close(peer);
+    ASSERT_EQ(got.size(), job.size());
+    EXPECT_EQ(std::memcmp(got.data(), job.data(), job.size()), 0);
+}
+
+// A printer that never answers the connection request (its listen queue is
+// full, so the request is dropped): the connect gives up within its bound.
+TEST_F(SocklaneTest, UnansweredConnectGivesUpWithinTheBound)
+{
+    Listener l(0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(l.port()));
+    // Fill the listen queue until a further request stays unanswered.
+    std::vector<int> fillers;
+    bool dropped = false;
+    for (int i = 0; i < 16 && !dropped; ++i) {
+        int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        fillers.push_back(s);
+        connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        pollfd p{s, POLLOUT, 0};
+        dropped = poll(&p, 1, 300) == 0;
+    }
+    ASSERT_TRUE(dropped) << "the listen queue never filled";
+
+    ASSERT_EQ(SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", l.port()), 1);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(SocklaneConnect(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(6));
+    unsigned char b[1] = {0};
+    EXPECT_LE(SocklaneSend(b, 1), 0); // nothing is left half open
+    for (int s : fillers)
+        close(s);
 }
 
 TEST_F(SocklaneTest, SilentPrinterGivesNoneWithinTheBound)

@@ -202,6 +202,9 @@ TEST_F(SerialPort, RawBytesAndFlowOnThePort)
         EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.crtscts);
         EXPECT_EQ((t.c_iflag & IXON) != 0, c.ixon);
         EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);
+        int exclusive = 0; // no second program may open the port meanwhile
+        ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1);
 
         // Every byte value, 0A 0D 11 13 00 included, arrives unchanged.
         printer.Recorder().Clear();

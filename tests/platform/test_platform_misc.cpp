@@ -1,5 +1,6 @@
 #include "delay.h"
 #include "langid.h"
+#include "logging.h"
 #include "msgbox.h"
 
 #include <QLocale>
@@ -19,6 +20,20 @@ TEST(LangId, KoreanLocalesOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LangIdFromLocale(QLocale(QString::fromLatin1(c.name))), c.id) << c.name;
+}
+
+// Debugger traces stay silent unless the logging rules turn them on.
+TEST(Logging, TraceCategoriesAreOffByDefault)
+{
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        GTEST_SKIP() << "logging rules set in the environment";
+    for (const QLoggingCategory* c : {&lcTavroTool(), &lcNetkiln(), &lcAirvane()}) {
+        EXPECT_FALSE(c->isDebugEnabled()) << c->categoryName();
+        EXPECT_FALSE(c->isInfoEnabled()) << c->categoryName();
+        EXPECT_TRUE(c->isWarningEnabled()) << c->categoryName();
+    }
+    EXPECT_STRNE(lcTavroTool().categoryName(), lcNetkiln().categoryName());
+    EXPECT_STRNE(lcNetkiln().categoryName(), lcAirvane().categoryName());
 }
 
 TEST(MessageBox, RecorderCapturesAndScriptsAnswers)
