@@ -150,10 +150,10 @@ TEST(DownLoadDlg, FailuresNeverComplete)
 {
     const struct {
         const char* name;
-        int port;              // 0: serial double, 1: parallel double, 2: no port
+        int port;              // 0: serial double, 1: parallel double, 2: no port, 3: USB double
         Bytes file;            // empty: no file
         long hangUpAfter;
-        int message;
+        int message;           // -1: the text names the USB device that went away
         bool okEnabled;
         size_t packets;        // packets the printer saw
     } cases[] = {
@@ -161,10 +161,12 @@ TEST(DownLoadDlg, FailuresNeverComplete)
         {"no file", 0, {}, -1, MSG_FILE_OPEN_ERROR, true, 0},
         {"file ends inside the area", 0, Bytes(File().begin(), File().begin() + 0x1EFF00), -1, MSG_NOT_FIRMWARE_FILE, true, 0},
         {"parallel printer hangs up", 1, File(), 5000, MSG_WRITE_FAIL, true, 0},
+        {"usb printer hangs up", 3, File(), 5000, -1, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FwFixture f(c.port == 1 ? PrinterLink::Parallel : PrinterLink::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
+        const PrinterLink link = c.port == 1 ? PrinterLink::Parallel : c.port == 3 ? PrinterLink::Usb : PrinterLink::Serial;
+        FwFixture f(link, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
         ScopedDelayHook noWaits([](int) {});
         if (c.port == 2)
             g_Ports.m_strPort = "ttyS9";
@@ -182,7 +184,10 @@ TEST(DownLoadDlg, FailuresNeverComplete)
         }
         ASSERT_TRUE(WaitFor([&] { return !f.boxes.Records().empty() || !dlg.isVisible(); }, 20000));
         EXPECT_TRUE(dlg.isVisible());
-        EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{Msg(c.message)});
+        const QString expected =
+            c.message >= 0 ? Msg(c.message) : QString::fromStdString(f.tree->Dev() + "/usb/lp0");
+        EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{expected});
+        EXPECT_EQ(dlg.result(), 0) << "not ended as completed";
         EXPECT_EQ(Button(&dlg, IDOK)->isEnabled(), c.okEnabled);
         EXPECT_EQ(dlg.GetPhase(), CDownLoadDlg::PHASE_IDLE);
         EXPECT_FALSE(g_Ports.m_bOpen);
