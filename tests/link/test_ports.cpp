@@ -4,6 +4,7 @@
 // prompt.
 #include "delay.h"
 #include "dlginput.h"
+#include "fdio.h"
 #include "linktest.h"
 #include "messages.h"
 #include "mockdevtree.h"
@@ -16,12 +17,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -385,6 +389,51 @@ TEST_F(SerialPort, WriteIsBoundedPerByte)
     EXPECT_GE(took, 10 * SERIAL_WRITE_MS_PER_BYTE - 50);
     EXPECT_LT(took, 10 * SERIAL_WRITE_MS_PER_BYTE + 1500);
     EXPECT_EQ(log.Entries(), std::vector<std::string>({"WriteFile Time-out!"}));
+}
+
+// A bounded write that a slow reader cuts short: both bounds report exactly
+// the bytes that went out, and those are the job's first bytes.
+TEST(FdWrite, CutShortReportsWhatWasWritten)
+{
+    struct Case {
+        const char* name;
+        int totalMs, stallMs;
+    };
+    const Case cases[] = {{"total bound", 300, 0}, {"stall bound", 0, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sv[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        ::fcntl(sv[0], F_SETFL, O_NONBLOCK);
+        Bytes job(8 << 20);
+        for (size_t i = 0; i < job.size(); ++i)
+            job[i] = uint8_t(i * 7 + i / 251);
+        // The reader takes 64 KB, then stops reading.
+        Bytes got;
+        std::thread reader([&] {
+            BYTE buf[4096];
+            while (got.size() < 65536) {
+                ssize_t n = ::read(sv[1], buf, std::min(sizeof buf, 65536 - got.size()));
+                if (n <= 0)
+                    break;
+                got.insert(got.end(), buf, buf + n);
+            }
+        });
+        FdWriteResult r = WriteFdBounded(sv[0], job.data(), job.size(), c.totalMs, c.stallMs);
+        reader.join();
+        EXPECT_TRUE(r.timedOut);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_GT(r.written, 65536);
+        EXPECT_LT(size_t(r.written), job.size());
+        ::close(sv[0]);
+        BYTE buf[4096];
+        ssize_t n;
+        while ((n = ::read(sv[1], buf, sizeof buf)) > 0)
+            got.insert(got.end(), buf, buf + n);
+        ::close(sv[1]);
+        ASSERT_EQ(got.size(), size_t(r.written));
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), job.begin()));
+    }
 }
 
 TEST(Ports, CloseAndOpenByName)
