@@ -15,75 +15,53 @@
 #include "ports.h"
 #include "select.h"
 
-#include <QApplication>
-#include <QDir>
+#include "screenshots.h"
+
 #include <QPainter>
-#include <QPixmap>
-#include <cstdio>
-
-namespace {
-
-bool Save(QWidget* w, const QString& dir, const QString& name)
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    const QString path = QDir(dir).filePath(name + ".png");
-    const bool ok = w->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <output folder> <tag>\n", argv[0]);
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString tag = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(out);
-    SelectMessageTable(systemLangId());
+    return RunScreenshots(argc, argv, [](Screenshots& shots) {
+        SelectMessageTable(systemLangId());
 
-    LogoRig rig(RigLink::Serial, MODEL_TAVRO67);
-    g_strConnInfo = BuildConnectionText(g_Ports, nullptr);
-    // A logo drawn with shades of gray for the preview.
-    QImage logo(360, 160, QImage::Format_RGB888);
-    logo.fill(Qt::white);
-    {
-        QPainter p(&logo);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient g(QPointF(80, 80), 70);
-        g.setColorAt(0, QColor(230, 230, 230));
-        g.setColorAt(1, QColor(40, 40, 40));
-        p.setBrush(g);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(80, 80), 70, 70);
-        QFont f = p.font();
-        f.setPixelSize(56);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(60, 60, 60));
-        p.drawText(QRect(150, 40, 210, 80), Qt::AlignCenter, QStringLiteral("TAVRO"));
-    }
-    const std::string logoPath = rig.dir.file("store-logo.png");
-    logo.save(QString::fromStdString(logoPath));
-    rig.List({logoPath,
-              rig.Picture("a-picture-with-a-rather-long-file-name-for-the-list.png", 640, 200, 2),
-              rig.Picture("coupon.png", 200, 200, 3)});
-    g_anAutoCenter[1] = 1;
-    CMyProperty& sheet = rig.OpenSheet();
-    sheet.resize(sheet.sizeHint().expandedTo(QSize(640, 480)));
-    auto* select = rig.Find<CPage1Selection>();
-    select->List().setCurrentItem(select->List().topLevelItem(0));
+        LogoRig rig(RigLink::Serial, MODEL_TAVRO67);
+        g_strConnInfo = BuildConnectionText(g_Ports, nullptr);
+        // A logo drawn with shades of gray for the preview.
+        QImage logo(360, 160, QImage::Format_RGB888);
+        logo.fill(Qt::white);
+        {
+            QPainter p(&logo);
+            p.setRenderHint(QPainter::Antialiasing);
+            QRadialGradient g(QPointF(80, 80), 70);
+            g.setColorAt(0, QColor(230, 230, 230));
+            g.setColorAt(1, QColor(40, 40, 40));
+            p.setBrush(g);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(80, 80), 70, 70);
+            QFont f = p.font();
+            f.setPixelSize(56);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(QColor(60, 60, 60));
+            p.drawText(QRect(150, 40, 210, 80), Qt::AlignCenter, QStringLiteral("TAVRO"));
+        }
+        const std::string logoPath = rig.dir.file("store-logo.png");
+        logo.save(QString::fromStdString(logoPath));
+        rig.List({logoPath,
+                  rig.Picture("a-picture-with-a-rather-long-file-name-for-the-list.png", 640, 200, 2),
+                  rig.Picture("coupon.png", 200, 200, 3)});
+        g_anAutoCenter[1] = 1;
+        CMyProperty& sheet = rig.OpenSheet();
+        sheet.resize(sheet.sizeHint().expandedTo(QSize(640, 480)));
+        auto* select = rig.Find<CPage1Selection>();
+        select->List().setCurrentItem(select->List().topLevelItem(0));
 
-    bool ok = true;
-    const char* const names[5] = {"select", "preview", "upload", "print", "advanced"};
-    for (int i = 0; i < 5; ++i) {
-        ok &= rig.Go(i);
-        ok &= Save(&sheet, out, QStringLiteral("logo-%1-%2").arg(QString::fromLatin1(names[i]), tag));
-    }
-    return ok ? 0 : 1;
+        bool ok = true;
+        const char* const names[5] = {"select", "preview", "upload", "print", "advanced"};
+        for (int i = 0; i < 5; ++i) {
+            ok &= rig.Go(i);
+            ok &= shots.Save(&sheet, QStringLiteral("logo-%1-%2").arg(QString::fromLatin1(names[i]), shots.tag()));
+        }
+        return ok;
+    });
 }
