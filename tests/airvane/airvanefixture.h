@@ -11,6 +11,7 @@
 #include "wifimodule_double.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <algorithm>
 #include <QString>
 #include <chrono>
@@ -65,13 +66,27 @@ private:
     ScopedDelayHook m_hook;
 };
 
-class AirvaneTest : public ::testing::Test {
+// Texts the Tavro dialog tests compare.
+namespace tavro_text {
+const QString kSetWait = "Click OK button and \n\rPlease wait while the AP Setting is updating.";
+const QString kComplete =
+    "Set Complete! \n\r Please disconnect USB cable from printer.\n\rTurn off the printer and turn it on again.";
+const QString kFailed = "Setup is failed!\n\r Please check network values and printer status.";
+} // namespace tavro_text
+
+// A module double (Double) on a pty behind a mocked ttyACM0 with the given
+// USB product id, message boxes recorded, and the dialog's controls found
+// by id.
+template <class Double>
+class ModuleDialogTest : public ::testing::Test {
 protected:
+    explicit ModuleDialogTest(const char* productId) : m_productId(productId) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(module.Start());
         tree.reset(new MockDeviceTree());
-        tree->AddUsbSerial("ttyACM0", "1c8a", "3a05", module.Path());
+        tree->AddUsbSerial("ttyACM0", "1c8a", m_productId, module.Path());
     }
     void TearDown() override
     {
@@ -79,25 +94,19 @@ protected:
         module.Stop();
     }
 
-    WifiModuleHandler& Module() { return module.Module(); }
+    auto& Module() { return module.Module(); }
     std::string Sent() { return Str(module.Link().Recorder().Received()); }
     void ClearSent() { module.Link().Recorder().Clear(); }
+    // The module stops answering.
+    void Silence()
+    {
+        Misbehaviour quiet;
+        quiet.silent = true;
+        module.Link().SetMisbehaviour(quiet);
+    }
 
     // Texts of the message boxes shown so far.
-    std::vector<QString> Boxes() const
-    {
-        std::vector<QString> out;
-        for (const auto& r : boxes.Records())
-            out.push_back(r.text);
-        return out;
-    }
-    bool AllCaptionsNotice() const
-    {
-        for (const auto& r : boxes.Records())
-            if (r.caption != "Notice")
-                return false;
-        return true;
-    }
+    std::vector<QString> Boxes() const { return boxes.Texts(); }
 
     static void Click(QWidget* dialog, int id)
     {
@@ -114,7 +123,58 @@ protected:
         return w;
     }
 
-    WifiModuleDouble module;
+    Double module;
     std::unique_ptr<MockDeviceTree> tree;
     MessageBoxRecorder boxes;
+
+private:
+    const char* m_productId;
+};
+
+class AirvaneTest : public ModuleDialogTest<WifiModuleDouble> {
+protected:
+    AirvaneTest() : ModuleDialogTest("3a05") {}
+
+    // The address controls and the socket port.
+    static void FillAddresses(QWidget* dialog, const QString& ip, const QString& subnet, const QString& gateway,
+                              const QString& port)
+    {
+        Control<QLineEdit>(dialog, IDC_IP_ADDRESS)->setText(ip);
+        Control<QLineEdit>(dialog, IDC_SUBNET_MASK)->setText(subnet);
+        Control<QLineEdit>(dialog, IDC_GATEWAY)->setText(gateway);
+        Control<QLineEdit>(dialog, IDC_SOCKET_PORT)->setText(port);
+    }
+
+    // The setting button (setId) with the settings filled in: a silent
+    // module fails the setup; a port gone away gives commError, sends
+    // nothing and leaves the button off.
+    void CheckSilentAndGone(QWidget* dialog, int setId, const QString& commError)
+    {
+        {
+            SCOPED_TRACE("silent module");
+            boxes.Clear();
+            Silence();
+            ShortPauses pauses(1);
+            Click(dialog, setId);
+            EXPECT_EQ(Boxes(), (std::vector<QString>{tavro_text::kSetWait, tavro_text::kFailed}));
+        }
+        {
+            SCOPED_TRACE("port gone");
+            boxes.Clear();
+            ClearSent();
+            tree->SetNode("ttyACM0", MockDeviceTree::NODE_NONE);
+            Click(dialog, setId);
+            EXPECT_EQ(Boxes(), std::vector<QString>{commError});
+            EXPECT_FALSE(Control<QAbstractButton>(dialog, setId)->isEnabled());
+            EXPECT_EQ(Sent(), "");
+        }
+    }
+
+    bool AllCaptionsNotice() const
+    {
+        for (const auto& r : boxes.Records())
+            if (r.caption != "Notice")
+                return false;
+        return true;
+    }
 };

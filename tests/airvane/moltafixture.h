@@ -17,41 +17,19 @@
 #include <string>
 #include <vector>
 
-class MoltaTest : public ::testing::Test {
+class MoltaTest : public ModuleDialogTest<WizFiModuleDouble> {
 protected:
     static constexpr int kPollMs = 3;
 
+    MoltaTest() : ModuleDialogTest("3a0d") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(module.Start());
-        tree.reset(new MockDeviceTree());
-        tree->AddUsbSerial("ttyACM0", "1c8a", "3a0d", module.Path());
+        ModuleDialogTest::SetUp();
         FlushRxRing();
         g_bSetComplete = 0;
     }
-    void TearDown() override
-    {
-        tree.reset();
-        module.Stop();
-    }
 
-    WizFiModuleHandler& Module() { return module.Module(); }
-    std::string Sent() { return Str(module.Link().Recorder().Received()); }
-    void ClearSent() { module.Link().Recorder().Clear(); }
-    void Silence()
-    {
-        Misbehaviour quiet;
-        quiet.silent = true;
-        module.Link().SetMisbehaviour(quiet);
-    }
-
-    std::vector<QString> Boxes() const
-    {
-        std::vector<QString> out;
-        for (const auto& r : boxes.Records())
-            out.push_back(r.text);
-        return out;
-    }
     std::vector<QString> Captions() const
     {
         std::vector<QString> out;
@@ -59,25 +37,6 @@ protected:
             out.push_back(r.caption);
         return out;
     }
-
-    static void Click(QWidget* dialog, int id)
-    {
-        auto* b = dialog->findChild<QAbstractButton*>(QString::number(id));
-        ASSERT_NE(b, nullptr) << id;
-        ASSERT_TRUE(b->isEnabled()) << id;
-        b->click();
-    }
-    template <class W>
-    static W* Control(QWidget* dialog, int id)
-    {
-        W* w = dialog->findChild<W*>(QString::number(id));
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-
-    WizFiModuleDouble module;
-    std::unique_ptr<MockDeviceTree> tree;
-    MessageBoxRecorder boxes;
 };
 
 // Texts the tests compare.

@@ -11,10 +11,7 @@
 
 namespace {
 
-const QString kSetWait = "Click OK button and \n\rPlease wait while the AP Setting is updating.";
-const QString kComplete =
-    "Set Complete! \n\r Please disconnect USB cable from printer.\n\rTurn off the printer and turn it on again.";
-const QString kFailed = "Setup is failed!\n\r Please check network values and printer status.";
+using namespace tavro_text;
 
 const std::string kConnectBytes = std::string("\x2B\x2B\x08\x08") + "\r\nAT&K\r\nAT&R1\r\n" +
                                   "ATB=460800,8,n,1\r\n" + "\x2B\x08\x2B\x08" + "ATS0=2000\r\n" + "+++" +
@@ -36,10 +33,7 @@ protected:
         Edit(CTavro_WIFI_AP::IDC_AP_NAME)->setText(name);
         Edit(CTavro_WIFI_AP::IDC_AP_PASSWORD)->setText(password);
         Channel()->setCurrentIndex(channel);
-        Edit(IDC_IP_ADDRESS)->setText("192.168.1.100");
-        Edit(IDC_SUBNET_MASK)->setText("255.255.255.0");
-        Edit(IDC_GATEWAY)->setText("192.168.1.1");
-        Edit(IDC_SOCKET_PORT)->setText("9100");
+        FillAddresses(&dlg, "192.168.1.100", "255.255.255.0", "192.168.1.1", "9100");
     }
 
     CTavro_WIFI_AP dlg;
@@ -122,9 +116,7 @@ TEST_F(AccessPointTest, ConnectErrors)
     dlg.show();
     {
         SCOPED_TRACE("silent module");
-        Misbehaviour quiet;
-        quiet.silent = true;
-        module.Link().SetMisbehaviour(quiet);
+        Silence();
         ShortPauses pauses(1);
         Click(&dlg, CTavro_WIFI_AP::IDC_CONNECT);
         EXPECT_EQ(Sent(), kConnectBytes);
@@ -217,24 +209,5 @@ TEST_F(AccessPointTest, SetApErrors)
         EXPECT_EQ(Boxes(), (std::vector<QString>{kSetWait, kFailed}));
         EXPECT_TRUE(Button(CTavro_WIFI_AP::IDC_SET_AP)->isEnabled());
     }
-    {
-        SCOPED_TRACE("silent module");
-        boxes.Clear();
-        Misbehaviour quiet;
-        quiet.silent = true;
-        module.Link().SetMisbehaviour(quiet);
-        ShortPauses pauses(1);
-        Click(&dlg, CTavro_WIFI_AP::IDC_SET_AP);
-        EXPECT_EQ(Boxes(), (std::vector<QString>{kSetWait, kFailed}));
-    }
-    {
-        SCOPED_TRACE("port gone");
-        boxes.Clear();
-        ClearSent();
-        tree->SetNode("ttyACM0", MockDeviceTree::NODE_NONE);
-        Click(&dlg, CTavro_WIFI_AP::IDC_SET_AP);
-        EXPECT_EQ(Boxes(), std::vector<QString>{"Communition Error"});
-        EXPECT_FALSE(Button(CTavro_WIFI_AP::IDC_SET_AP)->isEnabled());
-        EXPECT_EQ(Sent(), "");
-    }
+    CheckSilentAndGone(&dlg, CTavro_WIFI_AP::IDC_SET_AP, "Communition Error");
 }

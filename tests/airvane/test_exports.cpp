@@ -24,20 +24,6 @@
 
 namespace {
 
-class LibraryRoots {
-public:
-    explicit LibraryRoots(const MockDeviceTree& tree)
-    {
-        ::setenv("TAVRO_SYSFS_ROOT", tree.Sysfs().c_str(), 1);
-        ::setenv("TAVRO_DEV_ROOT", tree.Dev().c_str(), 1);
-    }
-    ~LibraryRoots()
-    {
-        ::unsetenv("TAVRO_SYSFS_ROOT");
-        ::unsetenv("TAVRO_DEV_ROOT");
-    }
-};
-
 // Closes each modal window that comes up (the message box with OK, the
 // dialog with its exit button) and notes their titles and texts.
 class WindowCloser {
@@ -74,7 +60,7 @@ TEST(Exports, TavroDialogsRunModallyAndReturnZero)
     ASSERT_TRUE(module.Start());
     MockDeviceTree tree;
     tree.AddUsbSerial("ttyACM0", "1c8a", "3a05", module.Path());
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     QWidget caller;
     {
         WindowCloser closer;
@@ -94,7 +80,7 @@ TEST(Exports, TavroDialogsRunModallyAndReturnZero)
 TEST(Exports, WithoutThePrinterOnlyTheNoticeShows)
 {
     MockDeviceTree tree;
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     WindowCloser closer;
     EXPECT_EQ(WiFi_test(reinterpret_cast<void*>(0x1234)), 0);
     EXPECT_EQ(closer.seen, std::vector<std::string>{"box: Close this dialog. \n\rand then please check a printer or USB cable."});
@@ -103,7 +89,7 @@ TEST(Exports, WithoutThePrinterOnlyTheNoticeShows)
 TEST(Exports, MoltaDialogsWithoutThePrinterReportNotSet)
 {
     MockDeviceTree tree;
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     WindowCloser closer;
     EXPECT_EQ(WiFi_test2(nullptr), 0);
     EXPECT_EQ(WiFi_test4(nullptr), 0);
@@ -160,7 +146,7 @@ TEST(Exports, MoltaAccessPointReportsACompletedSetting)
     ASSERT_TRUE(module.Start());
     MockDeviceTree tree;
     tree.AddUsbSerial("ttyACM0", "1c8a", "3a0d", module.Path());
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     {
         ApUser user;
         EXPECT_EQ(WiFi_test4(nullptr), 1);
@@ -189,7 +175,7 @@ TEST(Exports, RefusedOffTheApplicationThread)
 {
     MockDeviceTree tree;
     tree.AddUsbSerial("ttyACM0", "1c8a", "3a05");
-    LibraryRoots roots(tree);
+    ScopedLibraryRoots roots(tree);
     unsigned char results[4] = {9, 9, 9, 9};
     std::thread other([&] {
         results[0] = WiFi_test(nullptr);

@@ -16,10 +16,7 @@
 namespace {
 
 const QString kSearchWait = "Click OK button and \n\rPlease wait while the AP list is preparing.";
-const QString kSetWait = "Click OK button and \n\rPlease wait while the AP Setting is updating.";
-const QString kComplete =
-    "Set Complete! \n\r Please disconnect USB cable from printer.\n\rTurn off the printer and turn it on again.";
-const QString kFailed = "Setup is failed!\n\r Please check network values and printer status.";
+using namespace tavro_text;
 
 const std::string kSearchBytes = std::string("\x2B\x2B\x08\x08") + "\r\nAT&K\r\nAT&R1\r\n" + "ATB=460800,8,n,1\r\n" +
                                  "\x2B\x08\x2B\x08" + "ATS0=2000\r\n" + "ATS5=20\r\n" + "ATS2=0\r\n" + "+++" +
@@ -52,10 +49,7 @@ protected:
         Combo(CTavro_WiFi::IDC_SECURITY)->setCurrentIndex(security);
         Combo(CTavro_WiFi::IDC_KEY_FORMAT)->setCurrentIndex(keyFormat);
         Edit(CTavro_WiFi::IDC_PASSWORD)->setText(password);
-        Edit(IDC_IP_ADDRESS)->setText("192.168.0.50");
-        Edit(IDC_SUBNET_MASK)->setText("255.255.255.0");
-        Edit(IDC_GATEWAY)->setText("192.168.0.1");
-        Edit(IDC_SOCKET_PORT)->setText("9100");
+        FillAddresses(&dlg, "192.168.0.50", "255.255.255.0", "192.168.0.1", "9100");
     }
 
     CTavro_WiFi dlg;
@@ -178,9 +172,7 @@ TEST_F(StationTest, SearchErrors)
 {
     {
         SCOPED_TRACE("silent module");
-        Misbehaviour quiet;
-        quiet.silent = true;
-        module.Link().SetMisbehaviour(quiet);
+        Silence();
         ShortPauses pauses(1);
         dlg.show();
         Click(&dlg, CTavro_WiFi::IDC_SEARCH_AP);
@@ -367,26 +359,7 @@ TEST_F(StationTest, SetWlanErrors)
         EXPECT_EQ(Boxes(), (std::vector<QString>{kSetWait, kFailed}));
         EXPECT_TRUE(Button(CTavro_WiFi::IDC_SET_WLAN)->isEnabled());
     }
-    {
-        SCOPED_TRACE("silent module");
-        boxes.Clear();
-        Misbehaviour quiet;
-        quiet.silent = true;
-        module.Link().SetMisbehaviour(quiet);
-        ShortPauses pauses(1);
-        Click(&dlg, CTavro_WiFi::IDC_SET_WLAN);
-        EXPECT_EQ(Boxes(), (std::vector<QString>{kSetWait, kFailed}));
-    }
-    {
-        SCOPED_TRACE("port gone");
-        boxes.Clear();
-        ClearSent();
-        tree->SetNode("ttyACM0", MockDeviceTree::NODE_NONE);
-        Click(&dlg, CTavro_WiFi::IDC_SET_WLAN);
-        EXPECT_EQ(Boxes(), std::vector<QString>{"Communition Error."});
-        EXPECT_FALSE(Button(CTavro_WiFi::IDC_SET_WLAN)->isEnabled());
-        EXPECT_EQ(Sent(), "");
-    }
+    CheckSilentAndGone(&dlg, CTavro_WiFi::IDC_SET_WLAN, "Communition Error.");
 }
 
 TEST_F(StationTest, ReadingTheModuleShowsTheLastSetValues)
