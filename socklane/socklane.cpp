@@ -13,6 +13,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +38,35 @@ int EnvMs(const char* name, int def)
 int ConnectTimeoutMs() { return EnvMs("SOCKLANE_CONNECT_TIMEOUT_MS", 3000); }
 int SendTimeoutMs() { return EnvMs("SOCKLANE_SEND_TIMEOUT_MS", 5000); }
 int ReceiveTimeoutMs() { return EnvMs("SOCKLANE_RECEIVE_TIMEOUT_MS", 200); }
+
+// Waits until the socket can take more bytes. The kernel signals room only
+// once a good part of the send buffer is free, which a slow printer behind a
+// large buffer may take longer than the time-out to drain; so the time-out
+// counts only time in which the printer took nothing from the buffer.
+bool WaitForRoom(int sock)
+{
+    const int sliceMs = 250;
+    int idleMs = 0;
+    int queued = -1;
+    ::ioctl(sock, SIOCOUTQ, &queued);
+    while (idleMs < SendTimeoutMs()) {
+        pollfd p{sock, POLLOUT, 0};
+        int r = ::poll(&p, 1, sliceMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (r > 0 && (p.revents & (POLLERR | POLLHUP))))
+            return false;
+        if (r > 0)
+            return true;
+        int now = -1;
+        if (::ioctl(sock, SIOCOUTQ, &now) == 0 && queued >= 0 && now < queued)
+            idleMs = 0; // the printer is still taking bytes
+        else
+            idleMs += sliceMs;
+        queued = now;
+    }
+    return false;
+}
 
 void CloseLocked()
 {
@@ -114,11 +145,7 @@ extern "C" int SocklaneSend(const unsigned char* buf, int len)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{g_sock, POLLOUT, 0};
-            int r = ::poll(&p, 1, SendTimeoutMs());
-            if (r > 0 && !(p.revents & (POLLERR | POLLHUP)))
-                continue;
-            if (r < 0 && errno == EINTR)
+            if (WaitForRoom(g_sock))
                 continue;
         }
         TAVRO_TRACE("socklane", "send failed after %d of %d bytes", sent, len);

@@ -3,7 +3,7 @@
 set -e
 PKGS="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-image-formats-plugins libudev-dev \
 googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk umockdev libumockdev-dev iproute2 socat \
-imagemagick python3-pil xvfb"
+imagemagick python3 python3-pil xvfb ccache"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
