@@ -387,7 +387,8 @@ TEST_F(MainDialogTest, UsbPrinterFoundByTheDialogOpens)
     struct Case {
         const char* name;
         const char* pid;
-    } cases[] = {{"T67U-II", "3004"}, {"GF27U-II", "3a08"}, {"QV-58U-II", "3512"}, {"TAVRO63/65U-II", "3a0a"}};
+    } cases[] = {{"T67U-II", "3004"},       {"GF27U-II", "3a08"},  {"QV-58U-II", "3512"},
+                 {"TAVRO63/65U-II", "3a0a"}, {"TAVRO62II", "0102"}, {"KLM-4471U-II", "0102"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MockDevices devices;
