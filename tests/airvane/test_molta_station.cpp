@@ -6,6 +6,7 @@
 #include "m710_wifi.h"
 #include "moltafixture.h"
 #include "wifi_adv.h"
+#include "guitest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,7 +272,8 @@ TEST_F(StationTest, SetWlanForEachSecurityKind)
         want.insert(want.end(), rest.begin(), rest.end());
         EXPECT_EQ(chain, want);
         // The module reported the option; the user never chose: byte 01.
-        EXPECT_EQ(Module().AutoSocketOff(), 1);
+        // The closing sequence is the last write: wait until the module has it.
+        EXPECT_TRUE(WaitFor([&] { return Module().AutoSocketOff() == 1; }));
         first = false;
     }
     EXPECT_EQ(Module().Restarts(), 1);
@@ -313,7 +315,8 @@ TEST_F(StationTest, DhcpAndTheAutoSocketOffChoice)
     Set();
     EXPECT_EQ(Boxes().back(), kComplete);
     EXPECT_EQ(Module().Settings()["AT+WNET"], "1,,,");
-    EXPECT_EQ(Module().AutoSocketOff(), 4);
+    // The closing sequence is the last write: wait until the module has it.
+    EXPECT_TRUE(WaitFor([&] { return Module().AutoSocketOff() == 4; }));
     EXPECT_NE(Sent().find("AT+WNET=1,,,\r\n"), std::string::npos);
     EXPECT_EQ(Sent().substr(Sent().size() - 8), std::string("\x1B\x73\x1B\x61\x1B\x76\x1B\x04"));
 
