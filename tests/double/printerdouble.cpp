@@ -485,8 +485,6 @@ void PrinterDouble::HandleInput(int fd, int conn)
         }
         return;
     }
-    m_recorder.Add(DoubleEvent::RECEIVED, conn, Bytes(buf, buf + n));
-
     Misbehaviour mb;
     std::vector<std::shared_ptr<ProtocolHandler>> hs;
     bool hangUp = false;
@@ -495,16 +493,22 @@ void PrinterDouble::HandleInput(int fd, int conn)
         m_receivedTotal += n;
         mb = m_misbehaviour;
         hs = m_handlers;
-        if (mb.hangUpAfterBytes >= 0 && m_receivedTotal >= mb.hangUpAfterBytes) {
-            HangUpLocked();
-            hangUp = true;
-        }
+        hangUp = mb.hangUpAfterBytes >= 0 && m_receivedTotal >= mb.hangUpAfterBytes;
     }
-    if (hangUp)
+    if (hangUp) {
+        // Recorded before the line goes, so a writer that sees the hang-up
+        // finds these bytes recorded.
+        m_recorder.Add(DoubleEvent::RECEIVED, conn, Bytes(buf, buf + n));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        HangUpLocked();
         return;
+    }
+    // The handlers see the bytes before they are recorded, so a test that
+    // waits for the recorded bytes also finds what the handlers made of them.
     Bytes reply;
     for (auto& h : hs)
         h->OnBytes(buf, size_t(n), &reply);
+    m_recorder.Add(DoubleEvent::RECEIVED, conn, Bytes(buf, buf + n));
     if (reply.empty() || mb.silent)
         return;
     Deliver(fd, conn, std::move(reply));
