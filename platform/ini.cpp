@@ -1,5 +1,6 @@
 #include "ini.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,11 @@ namespace {
 bool iequals(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+bool HasLineBreak(const std::string& s)
+{
+    return s.find_first_of("\r\n") != std::string::npos;
 }
 
 std::string trim(const std::string& s)
@@ -179,44 +185,55 @@ std::vector<std::string> CIniProfile::GetSectionKeys(const std::string& section)
 
 bool CIniProfile::WriteProfileString(const std::string& section, const char* key, const char* value)
 {
+    // A line break would end the line early and let the rest of the text
+    // stand as lines of their own (new keys, even new sections): such a
+    // name or value cannot be stored raw, so the write is refused.
+    if (HasLineBreak(section) || (key && HasLineBreak(key)) || (value && HasLineBreak(value)))
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     Data d = Load();
-    Section* sec = nullptr;
-    for (size_t i = 0; i < d.sections.size(); ++i) {
-        if (iequals(d.sections[i].name, section)) {
-            if (!key) {
-                d.sections.erase(d.sections.begin() + long(i));
-                return Save(d);
-            }
-            sec = &d.sections[i];
-            break;
-        }
-    }
-    if (!key)
-        return true;
-    if (!sec) {
-        if (!value)
+    std::vector<size_t> copies; // every section of that name: reads see them all
+    for (size_t i = 0; i < d.sections.size(); ++i)
+        if (iequals(d.sections[i].name, section))
+            copies.push_back(i);
+    if (!key) {
+        if (copies.empty())
             return true;
-        d.sections.push_back(Section{section, {}});
-        sec = &d.sections.back();
-    }
-    for (size_t i = 0; i < sec->entries.size(); ++i) {
-        Entry& e = sec->entries[i];
-        if (e.key.empty() || !iequals(e.key, key))
-            continue;
-        if (!value)
-            sec->entries.erase(sec->entries.begin() + long(i));
-        else
-            e.value = value;
+        for (auto it = copies.rbegin(); it != copies.rend(); ++it)
+            d.sections.erase(d.sections.begin() + long(*it));
         return Save(d);
     }
-    if (!value)
-        return true;
-    // New keys go after the section's last key, ahead of trailing blank lines.
-    size_t pos = sec->entries.size();
-    while (pos > 0 && sec->entries[pos - 1].key.empty() && trim(sec->entries[pos - 1].raw).empty())
+    if (!value) {
+        bool found = false;
+        for (size_t i : copies) {
+            std::vector<Entry>& entries = d.sections[i].entries;
+            const auto gone = std::remove_if(entries.begin(), entries.end(), [key](const Entry& e) {
+                return !e.key.empty() && iequals(e.key, key);
+            });
+            found = found || gone != entries.end();
+            entries.erase(gone, entries.end());
+        }
+        return found ? Save(d) : true;
+    }
+    if (copies.empty()) {
+        d.sections.push_back(Section{section, {}});
+        copies.push_back(d.sections.size() - 1);
+    }
+    // An existing key is updated where reads find it first.
+    for (size_t i : copies) {
+        for (Entry& e : d.sections[i].entries) {
+            if (!e.key.empty() && iequals(e.key, key)) {
+                e.value = value;
+                return Save(d);
+            }
+        }
+    }
+    // New keys go after the first copy's last key, ahead of trailing blank lines.
+    std::vector<Entry>& entries = d.sections[copies.front()].entries;
+    size_t pos = entries.size();
+    while (pos > 0 && entries[pos - 1].key.empty() && trim(entries[pos - 1].raw).empty())
         --pos;
-    sec->entries.insert(sec->entries.begin() + long(pos), Entry{key, value, {}});
+    entries.insert(entries.begin() + long(pos), Entry{key, value, {}});
     return Save(d);
 }
 

@@ -25,7 +25,10 @@ public:
     std::vector<std::string> GetSectionKeys(const std::string& section) const;
 
     // Writes: value nullptr deletes the key; key nullptr deletes the section.
-    // Returns false when the file could not be written (the old file stays).
+    // A section present more than once is read as one, so deletes remove the
+    // key (or the section) from every copy. Returns false, leaving the file
+    // as it was, when a section, key or value holds a line break (it cannot
+    // be stored raw on one line) or when the file could not be written.
     bool WriteProfileString(const std::string& section, const char* key, const char* value);
     bool WriteProfileInt(const std::string& section, const std::string& key, int value);
 

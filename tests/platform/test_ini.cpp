@@ -76,6 +76,51 @@ TEST_F(IniFixture, DeleteKeyAndSection)
     EXPECT_EQ(ReadWholeFile(path), "");
 }
 
+TEST_F(IniFixture, DeletedKeyIsGoneFromEveryCopyOfASection)
+{
+    // A profile edited by hand may hold a section twice, and a key twice in
+    // one section; reads see all of them, so a delete must remove them all.
+    const std::string text = "[LOGO]\r\nLogofile1=/a.png\r\nLogofile2=/b.png\r\n"
+                             "[USER]\r\nA=1\r\n"
+                             "[logo]\r\nLogofile2=/old.png\r\nlogofile2=/older.png\r\nLogofile3=/c.png\r\n";
+    WriteWholeFile(path, text);
+    ASSERT_TRUE(ini.WriteProfileString("LOGO", "Logofile2", nullptr));
+    EXPECT_EQ(ini.GetProfileString("LOGO", "Logofile2", "none"), "none");
+    EXPECT_EQ(ini.GetSectionKeys("LOGO"), (std::vector<std::string>{"Logofile1", "Logofile3"}));
+    EXPECT_EQ(ReadWholeFile(path), "[LOGO]\r\nLogofile1=/a.png\r\n[USER]\r\nA=1\r\n[logo]\r\nLogofile3=/c.png\r\n");
+
+    // Deleting the section removes every copy of it.
+    WriteWholeFile(path, text);
+    ASSERT_TRUE(ini.WriteProfileString("logo", nullptr, nullptr));
+    EXPECT_TRUE(ini.GetSectionKeys("LOGO").empty());
+    EXPECT_EQ(ReadWholeFile(path), "[USER]\r\nA=1\r\n");
+}
+
+TEST_F(IniFixture, LineBreaksThatWouldSplitTheLineAreRefused)
+{
+    const std::string text = "[DEVICELIST]\r\nDevice1=TAVRO63\r\n[LOGO]\r\nLogofile1=/a.png\r\n";
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"LOGO", "Logofile1", "/x.png\n[DEVICELIST]\nDevice1=EVIL"},
+        {"LOGO", "Logofile2", "/x.png\r\n[DEVICELIST]\r\nDevice1=EVIL"},
+        {"LOGO", "Logofile2", "/x\r.png"},
+        {"LOGO", "Logofile2", "/x.png\n"},
+        {"LOGO", "Logofile2\n[DEVICELIST]\nDevice1", "EVIL"},
+        {"LOGO]\n[DEVICELIST", "Device1", "EVIL"},
+        {"NEW\nDevice1=EVIL", "Key", "v"},
+    };
+    for (const Case& c : cases) {
+        WriteWholeFile(path, text);
+        EXPECT_FALSE(ini.WriteProfileString(c.section, c.key, c.value)) << c.section << " " << c.key << " " << c.value;
+        EXPECT_EQ(ReadWholeFile(path), text) << c.value;
+        EXPECT_EQ(ini.GetProfileString("DEVICELIST", "Device1"), "TAVRO63");
+    }
+}
+
 TEST_F(IniFixture, KeepsCommentsAndForeignLines)
 {
     WriteWholeFile(path, "; made by hand\n[DEVICELIST]\n; rows\nDevice1=TAVRO63\n\n[USER]\nA=1\n");
