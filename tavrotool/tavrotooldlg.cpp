@@ -26,6 +26,17 @@ const char* const g_aszDeviceRows[12] = {
     "TAVRO67/69U-I", "TAVRO67/69U-II", "TAVRO67/69S", "TAVRO67/69P", "TAVRO67/69E-II", "TAVRO67/69W",
 };
 
+// The compiled-in icon lives in a static library; naming its initialiser
+// here keeps it linked into whatever uses the dialog.
+static void InitProgramResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(tavrotool);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace {
 
 struct ModelPrefix {
@@ -131,25 +142,12 @@ QPixmap QuestionMarkBitmap()
     return pm;
 }
 
-// Icon 128: a receipt coming out of a printer.
+// Icon 128: a receipt coming out of a printer. The same picture is the
+// desktop menu icon of the installed program.
 QIcon ProgramIcon()
 {
-    QPixmap pm(64, 64);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(18, 4, 28, 34);
-    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
-    for (int y = 12; y <= 28; y += 8)
-        p.drawLine(23, y, 41, y);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1F, 0x4E, 0x9A));
-    p.drawRoundedRect(QRectF(6, 30, 52, 28), 6, 6);
-    p.setBrush(QColor(0x0F, 0x2A, 0x55));
-    p.drawRect(16, 36, 32, 4);
-    return QIcon(pm);
+    InitProgramResources();
+    return QIcon(QStringLiteral(":/tavrotool/tavrotool.png"));
 }
 
 } // namespace

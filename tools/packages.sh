@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Debian 12 packages that TavroTool needs to build, run and test.
 set -e
-PKGS="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-image-formats-plugins libudev-dev \
-googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk umockdev libumockdev-dev iproute2 socat \
+PKGS="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-image-formats-plugins \
+libgtest-dev libbenchmark-dev fonts-noto-cjk iproute2 desktop-file-utils \
 imagemagick python3 python3-pil xvfb ccache"
 missing=""
 for p in $PKGS; do

@@ -93,6 +93,8 @@ TEST_F(MainDialogTest, TemplateControlsAndStartState)
 {
     auto& dlg = Open();
     EXPECT_EQ(dlg.windowTitle(), "TAVROSet Utility Ver 2.101");
+    // The compiled-in icon, the picture the desktop menu shows too.
+    EXPECT_EQ(dlg.windowIcon().availableSizes(), QList<QSize>({QSize(128, 128)}));
     ASSERT_EQ(List(IDC_DEVICE)->count(), 12);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(List(IDC_DEVICE)->itemText(i), g_aszDeviceRows[i]);
