@@ -85,6 +85,7 @@ void CPorts::CloseDevice()
 {
     if (!m_bOpen)
         return;
+    ++m_nGeneration;
     if (m_hPort >= 0)
         ::close(m_hPort);
     m_hPort = -1;
@@ -95,6 +96,7 @@ void CPorts::CloseDevice()
 
 int CPorts::OpenUsbPort()
 {
+    ++m_nGeneration;
     for (char& c : m_strModel)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
@@ -140,6 +142,7 @@ void CPorts::PumpUsbReply()
     // usblp allows one open: the pump reads from the connection's own
     // descriptor. A printer that went away (unplugged) ends here.
     const int fd = m_hPort;
+    const unsigned generation = m_nGeneration;
     if (fd < 0 || ::access(m_szDevicePath, F_OK) != 0)
         return;
 
@@ -173,7 +176,7 @@ void CPorts::PumpUsbReply()
             m_QueueRead.Push(out[i]);
         if (k > 0) {
             Notify();
-            if (m_hPort != fd)
+            if (m_nGeneration != generation)
                 return; // the window closed or reopened the connection
         }
     }

@@ -40,7 +40,8 @@ public:
     int WriteUsb(const BYTE* buf, int len);
     // Reads the printer's reply into m_QueueRead, un-escaping it, and sends
     // the receive notice for each turn that queued bytes and once at the end
-    // when bytes are waiting.
+    // when bytes are waiting. A notice that closed or reopened the connection
+    // ends the pump at once.
     void PumpUsbReply();
     // Closes the device when one is open; forgets the model name.
     void CloseDevice();
@@ -55,6 +56,10 @@ public:
 private:
     void Notify();
 
+    // Counts every close and open of the device. The notice may close or
+    // reopen the connection from inside the pump; a reopen usually gets the
+    // same descriptor number back, so the pump compares this count instead.
+    unsigned m_nGeneration = 0;
     // An ESC that ended one read escapes the first byte of the next.
     UsbReplyUnescaper m_Unescape;
 };

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ public:
     int notices = 0;
     bool badParams = false;
     Bytes taken;
+    std::function<void()> onNotice; // the handler's own work at each notice
 
 protected:
     bool event(QEvent* e) override
@@ -39,6 +41,8 @@ protected:
             if (m->msg == WM_USB_RXDATA) {
                 ++notices;
                 badParams |= m->wParam != 0 || m->lParam != 0;
+                if (onNotice)
+                    onNotice();
                 if (m_drain) {
                     unsigned char buf[256];
                     int n;
@@ -331,6 +335,45 @@ TEST_F(PlugrinTest, PrinterStatus)
         EXPECT_EQ(printer.Recorder().Received(), (Bytes{0x00, 0x10, 0x04, 0x02, 0x10, 0x04, 0x04}));
         EXPECT_EQ(ReadAll(), Bytes{});
         DLLfunc_USB_Close();
+    }
+}
+
+TEST_F(PlugrinDoubleTest, ConnectionEndedInsideTheNoticeEndsThePump)
+{
+    // The reply comes a byte at a time; at the first notice the window ends
+    // the connection and opens the printer again, which gives the same
+    // descriptor number. The pump of the old connection must stop there: the
+    // rest of the reply is for the new connection to read with its own pump.
+    script->Add({0x05}, {'A', 'B', 'C'});
+    Misbehaviour mb;
+    mb.splitChunk = 1;
+    mb.splitGapMs = 30;
+    printer.SetMisbehaviour(mb);
+    const struct {
+        const char* name;
+        bool closeFirst;
+    } cases[] = {{"open again", false}, {"close, then open", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        window.notices = 0;
+        bool reopened = false;
+        window.onNotice = [&] {
+            if (reopened)
+                return;
+            reopened = true;
+            if (c.closeFirst)
+                DLLfunc_USB_Close();
+            EXPECT_EQ(DLLfunc_USB_OPEN(&window, "TAVRO65"), 1);
+        };
+        ASSERT_TRUE(Write({0x05}, true));
+        EXPECT_TRUE(reopened);
+        EXPECT_EQ(window.notices, 1);
+        EXPECT_EQ(ReadAll(), (Bytes{'A'}));
+        // The new connection's own pump takes the rest.
+        ASSERT_TRUE(Write({0x00}, true));
+        EXPECT_EQ(ReadAll(), (Bytes{'B', 'C'}));
+        window.onNotice = nullptr;
     }
 }
 
