@@ -5,6 +5,7 @@
 #include "cm710_ap.h"
 #include "logging.h"
 #include "m710_wifi.h"
+#include "qttranslations.h"
 #include "tavro_wifi.h"
 #include "tavro_wifi_ap.h"
 
@@ -40,6 +41,8 @@ unsigned char RunExport(void* hWnd)
 {
     if (!MayRunDialog())
         return g_bSetComplete.load();
+    // The caller may not have translated Qt's own texts (standard buttons).
+    InstallQtTranslations();
     {
         Dialog dlg;
         dlg.m_Port.m_dwUser = reinterpret_cast<std::uintptr_t>(hWnd);

@@ -2,6 +2,7 @@
 
 #include "ceth2_setup.h"
 #include "logging.h"
+#include "qttranslations.h"
 
 #include <QApplication>
 #include <QThread>
@@ -24,6 +25,8 @@ extern "C" NETKILN_API void DLLfunc_Eth2_Setting(void)
         g_pEthDialog->activateWindow();
         return;
     }
+    // The caller may not have translated Qt's own texts (standard buttons).
+    InstallQtTranslations();
     // A fresh dialog for each call, gone when the call returns, so no window
     // of the library outlives the caller's QApplication.
     CEth2_SetUp dlg;

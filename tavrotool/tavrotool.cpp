@@ -3,6 +3,7 @@
 #include "ini.h"
 #include "logging.h"
 #include "ports.h"
+#include "qttranslations.h"
 #include "tavrotooldlg.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,9 @@ BOOL CTavroToolApp::InitInstance()
 
     g_pApp = this;
     // The command line carries no options.
+
+    // Qt's own texts (standard buttons, file dialogs) in the system's language.
+    InstallQtTranslations();
 
     int result;
     {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages that TavroTool needs to build, run and test.
 set -e
-PKGS="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-image-formats-plugins \
+PKGS="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-image-formats-plugins qt6-translations-l10n \
 libgtest-dev libbenchmark-dev fonts-noto-cjk iproute2 desktop-file-utils \
 imagemagick python3 python3-pil xvfb ccache"
 missing=""

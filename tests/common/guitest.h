@@ -1,10 +1,13 @@
 // Helpers of the tests that drive dialogs: a wait that keeps the event loop
-// running, and the plain widget style.
+// running, a hook on the next modal window, and the plain widget style.
 #pragma once
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStyle>
+#include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -20,6 +23,24 @@ inline bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 3000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Runs action on the next modal window that opens after this call (while the
+// caller's exec or handler runs it), then leaves it to the action to end it.
+inline void OnNextModal(std::function<void(QWidget*)> action)
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, before, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == before.data() || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
 }
 
 // Qt's default style draws progress bars through image conversions that run

@@ -1,19 +1,25 @@
 // Renders the shell's dialogs into PNG files for a visual check:
 //   shell_screenshots <output folder> <tag>
 // The language follows the locale of the process (LC_ALL=ko_KR.UTF-8 for
-// Korean). Devices come from a mocked device tree, so a serial row shows
-// its enabled lists; no network traffic is made.
+// Korean), Qt's standard buttons of the question box included. Devices come
+// from a mocked device tree, so a serial row shows its enabled lists; no
+// network traffic is made.
 #include "cethernetii.h"
 #include "ini.h"
+#include "langid.h"
+#include "messages.h"
 #include "msgbox.h"
 #include "ports.h"
+#include "qttranslations.h"
 #include "screenshots.h"
 #include "select.h"
 #include "shellfixture.h"
 #include "tavrotooldlg.h"
 #include "tempdir.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
@@ -21,6 +27,18 @@ int main(int argc, char* argv[])
         const QString& tag = shots.tag();
         TempDir cwd(true);
         AppProfile().SetPath(cwd.file("shots.INI"));
+
+        // A question of the message table as the program shows it, with
+        // Qt's standard buttons in the language of the system.
+        InstallQtTranslations();
+        SelectMessageTable(systemLangId());
+        OnNextModal([&](QWidget* w) {
+            shots.Save(w, "msgbox-yesno-" + tag);
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->button(QMessageBox::No)->click();
+        });
+        ShowMsg(MSG_CONFIRM_UPLOAD, MB_YESNO);
+
         MessageBoxRecorder boxes;
         MockDevices devices;
         devices.AddSerial("ttyS0");

@@ -1,8 +1,6 @@
 #include "shellfixture.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -81,18 +79,3 @@ void ChooseText(QComboBox* list, const QString& text)
     ChooseRow(list, list->findText(text));
 }
 
-void OnNextModal(std::function<void(QWidget*)> action)
-{
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, before, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == before.data() || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "devroots.h"
+#include "guitest.h"
 #include "tempdir.h"
 
 #include <QComboBox>
@@ -43,6 +44,3 @@ private:
 void ChooseRow(QComboBox* list, int row);
 void ChooseText(QComboBox* list, const QString& text);
 
-// Runs action on the next modal dialog that opens after this call (while the
-// caller's exec or handler runs it), then leaves it to the action to end it.
-void OnNextModal(std::function<void(QWidget*)> action);

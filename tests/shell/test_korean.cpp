@@ -9,10 +9,12 @@
 #include "ports.h"
 #include "select.h"
 #include "shellfixture.h"
+#include "tavrotool.h"
 #include "tavrotooldlg.h"
 #include "tempdir.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,4 +69,25 @@ TEST(Korean, AllShellTexts)
     EXPECT_EQ(FindControl<QPushButton>(&net, IDC_NETWORK_SETTING)->text(), "Infrastructure");
     EXPECT_EQ(FindControl<QPushButton>(&net, IDC_LIMITED_AP)->text(), "Limited AP");
     EXPECT_EQ(FindControl<QPushButton>(&net, IDCANCEL)->text(), QString::fromUtf8("취소"));
+}
+
+// The program's message boxes carry Qt's standard buttons in Korean: the
+// start of the program installs Qt's own Korean texts.
+TEST(Korean, StartUpGivesQtsOwnTextsInKorean)
+{
+    MockDevices devices;
+    TempDir cwd(true);
+    QString okText;
+    OnNextModal([&](QWidget* main) {
+        OnNextModal([&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                okText = box->button(QMessageBox::Ok)->text();
+                box->accept();
+            }
+        });
+        QTest::mouseClick(FindControl<QLabel>(main, IDC_SUFFIX_HELP), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(main, IDCANCEL), Qt::LeftButton);
+    });
+    theApp.InitInstance();
+    EXPECT_EQ(okText, QString::fromUtf8("확인"));
 }
