@@ -88,16 +88,6 @@ std::string Format(const char* format, const std::string& value)
     return out;
 }
 
-bool HasControl(const std::string& s)
-{
-    for (char c : s) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 bool PortTextOk(const std::string& port)
 {
     if (port.empty())
@@ -193,7 +183,7 @@ MoltaInputCheck CheckMoltaValues(MoltaKind kind, const MoltaSetValues& v)
         if (v.password.size() < 8 || v.password.size() > 63)
             return MOLTA_PASSWORD_LENGTH;
     }
-    if (HasControl(v.name) || HasControl(v.password) || v.name.find(',') != std::string::npos)
+    if (HasControlCharacter(v.name) || HasControlCharacter(v.password) || v.name.find(',') != std::string::npos)
         return MOLTA_BAD_TEXT;
     if (!PortTextOk(v.port))
         return MOLTA_BAD_PORT;

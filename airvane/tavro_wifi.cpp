@@ -229,6 +229,7 @@ void CTavro_WiFi::OnBnClickedSetWlan()
     s.password = ToBytes(m_strPassword);
     s.keyFormat = m_comboKeyFormat->currentIndex();
     s.port = m_nSocketPort;
+    s.portText = ToBytes(m_editSocketPort->text());
 
     switch (CheckStationInput(s)) {
     case INPUT_BAD_NAME:
@@ -236,6 +237,11 @@ void CTavro_WiFi::OnBnClickedSetWlan()
         return;
     case INPUT_BAD_PASSWORD:
         Notice(Tr("Check Password", "비밀번호를 확인하십시오."));
+        return;
+    case INPUT_BAD_TEXT:
+        Notice(Tr("The SSID, the password and the port cannot hold line breaks or other control characters, "
+                  "and the SSID cannot hold a comma.",
+                  "SSID, 비밀번호와 포트에는 줄바꿈 등 제어 문자를 쓸 수 없고, SSID에는 쉼표를 쓸 수 없습니다."));
         return;
     case INPUT_BAD_PORT:
         Notice(Tr("Please input port number between 500 ~ 65535",

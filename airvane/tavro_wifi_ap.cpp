@@ -148,6 +148,11 @@ void CTavro_WIFI_AP::OnBnClickedSetAp()
     case INPUT_BAD_PASSWORD:
         Notice(Tr("Check Password length (10 numbers)", "비밀번호 길이를 확인하십시오 (10자리)."));
         return;
+    case INPUT_BAD_TEXT:
+        Notice(Tr("The AP name, the password and the port cannot hold line breaks or other control characters, "
+                  "and the AP name cannot hold a comma.",
+                  "AP 이름, 비밀번호와 포트에는 줄바꿈 등 제어 문자를 쓸 수 없고, AP 이름에는 쉼표를 쓸 수 없습니다."));
+        return;
     case INPUT_NO_CHANNEL:
         Notice(TextSelectChannel());
         return;

@@ -120,16 +120,14 @@ std::string FindModulePort(const std::vector<std::string>& ids)
     return std::string();
 }
 
-std::string CommandField(const std::string& text)
+bool HasControlCharacter(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (char c : text) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b != 0x7F)
-            out += c;
+        if (b < 0x20 || b == 0x7F)
+            return true;
     }
-    return out;
+    return false;
 }
 
 SecurityIndex SecurityIndexOf(const std::string& word)
@@ -159,10 +157,13 @@ std::string HexKeyFromCharacters(const std::string& text)
 
 InputCheck CheckStationInput(const StationSettings& s)
 {
-    if (CommandField(s.name).size() <= 2)
+    if (s.name.size() <= 2)
         return INPUT_BAD_NAME;
-    if (s.security != "NONE" && CommandField(s.password).empty())
+    if (s.security != "NONE" && s.password.empty())
         return INPUT_BAD_PASSWORD;
+    if (HasControlCharacter(s.name) || HasControlCharacter(s.password) || HasControlCharacter(s.portText) ||
+        s.name.find(',') != std::string::npos)
+        return INPUT_BAD_TEXT;
     if (s.port < 500 || s.port > 65535)
         return INPUT_BAD_PORT;
     return INPUT_OK;
@@ -171,8 +172,8 @@ InputCheck CheckStationInput(const StationSettings& s)
 bool BuildStationBlock(const StationSettings& s, std::string* block)
 {
     block->clear();
-    const std::string name = TrimRight(CommandField(s.name), " ");
-    const std::string password = CommandField(s.password);
+    const std::string name = TrimRight(s.name, " ");
+    const std::string& password = s.password;
     const std::string head = "AT+WM=0\r\nAT+WAUTO=0," + name + "\r\n";
     switch (SecurityIndexOf(s.security)) {
     case SECURITY_WEP: {
@@ -193,32 +194,32 @@ bool BuildStationBlock(const StationSettings& s, std::string* block)
     default:
         return false;
     }
-    *block += "\r\nAT+NSET=" + CommandField(s.ip) + "," + CommandField(s.subnet) + "," + CommandField(s.gateway) +
+    *block += "\r\nAT+NSET=" + s.ip + "," + s.subnet + "," + s.gateway +
               "\r\nAT+NAUTO=1,1,," + std::to_string(s.port) + "\r\nATC0\r\nAT&W0\r\nAT&Y0\r\nATA\r\n";
     return true;
 }
 
 InputCheck CheckApInput(const ApSettings& s)
 {
-    if (CommandField(s.name).size() <= 2)
+    if (s.name.size() <= 2)
         return INPUT_BAD_NAME;
-    if (CommandField(s.password).size() != 10)
+    if (s.password.size() != 10)
         return INPUT_BAD_PASSWORD;
-    if (CommandField(s.channel).empty())
+    if (HasControlCharacter(s.name) || HasControlCharacter(s.password) || HasControlCharacter(s.port) ||
+        s.name.find(',') != std::string::npos)
+        return INPUT_BAD_TEXT;
+    if (s.channel.empty())
         return INPUT_NO_CHANNEL;
     return INPUT_OK;
 }
 
 std::string BuildApBlock(const ApSettings& s)
 {
-    const std::string name = CommandField(s.name);
-    const std::string channel = CommandField(s.channel);
     return "AT+WD\r\nAT+WM=2\n\r"
-           "AT+WAUTO=2," + name + ",," + channel + "\r\n"
-           "AT+WAUTH=1\r\nAT+WWEP1=" + CommandField(s.password) + "\r\n"
-           "AT+NDHCP=0\r\nAT+NSET=" + CommandField(s.ip) + "," + CommandField(s.subnet) + "," +
-           CommandField(s.gateway) + "\r\n"
-           "AT+WA=" + name + ",," + channel + "\r\nAT+NAUTO=1,1,," + CommandField(s.port) + "\r\n"
+           "AT+WAUTO=2," + s.name + ",," + s.channel + "\r\n"
+           "AT+WAUTH=1\r\nAT+WWEP1=" + s.password + "\r\n"
+           "AT+NDHCP=0\r\nAT+NSET=" + s.ip + "," + s.subnet + "," + s.gateway + "\r\n"
+           "AT+WA=" + s.name + ",," + s.channel + "\r\nAT+NAUTO=1,1,," + s.port + "\r\n"
            "AT+XDUM=1\r\nATB=460800,8,n,1\r\nAT&K1\r\nAT&R1\r\natc0\r\nat&w0\r\nat&y0\r\n";
 }
 

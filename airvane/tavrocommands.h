@@ -41,10 +41,9 @@ const std::vector<std::string>& ApHardwareIds();
 // virtual COM port carries; "" when none does.
 std::string FindModulePort(const std::vector<std::string>& ids);
 
-// A typed value as it may go into a command line: control characters
-// (bytes below 0x20 and 0x7F) are taken out, so no value can end a command
-// line early or add one.
-std::string CommandField(const std::string& text);
+// True when the text holds a control character (a byte below 0x20, or
+// 0x7F): in a command line it would end the command early or add another.
+bool HasControlCharacter(const std::string& text);
 
 // Security kinds in the order of the security list.
 enum SecurityIndex { SECURITY_UNKNOWN = -1, SECURITY_NONE = 0, SECURITY_WEP = 1, SECURITY_WPA = 2,
@@ -64,17 +63,22 @@ struct StationSettings {
     int keyFormat = KEY_FORMAT_NONE;
     std::string ip, subnet, gateway;
     int port = 0;
+    std::string portText;  // the port as typed, port its number
 };
 
-enum InputCheck { INPUT_OK, INPUT_BAD_NAME, INPUT_BAD_PASSWORD, INPUT_BAD_PORT, INPUT_NO_CHANNEL };
+// INPUT_BAD_TEXT: a control character in the name, the password or the
+// port, or a comma in the name, which would shift the fields of the
+// commands that carry it. Such values are refused, never altered.
+enum InputCheck { INPUT_OK, INPUT_BAD_NAME, INPUT_BAD_PASSWORD, INPUT_BAD_PORT, INPUT_NO_CHANNEL, INPUT_BAD_TEXT };
 
-// The checks before the module is touched: a name of more than 2 bytes, a
-// password unless the security is "NONE", a port of 500 to 65535.
+// The checks before the module is touched, in this order: a name of more
+// than 2 bytes, a password unless the security is "NONE", the text of the
+// values, a port of 500 to 65535.
 InputCheck CheckStationInput(const StationSettings& s);
 
-// The whole block of the station setting. False (block empty) when the
-// security word is none of the five. Trailing spaces of the name are
-// dropped.
+// The whole block of the station setting, with the values as they are
+// (checked by CheckStationInput). False (block empty) when the security
+// word is none of the five. Trailing spaces of the name are dropped.
 bool BuildStationBlock(const StationSettings& s, std::string* block);
 
 struct ApSettings {
@@ -85,7 +89,8 @@ struct ApSettings {
     std::string port;      // sent as typed
 };
 
-// A name of more than 2 bytes, a password of exactly 10 bytes, a channel.
+// In this order: a name of more than 2 bytes, a password of exactly 10
+// bytes, the text of the values, a channel.
 InputCheck CheckApInput(const ApSettings& s);
 std::string BuildApBlock(const ApSettings& s);
 

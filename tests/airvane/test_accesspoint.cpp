@@ -137,6 +137,8 @@ TEST_F(AccessPointTest, ConnectErrors)
 
 TEST_F(AccessPointTest, SetApChecksTheInputFirst)
 {
+    const char* const kBadText = "The AP name, the password and the port cannot hold line breaks or other control "
+                                 "characters, and the AP name cannot hold a comma.";
     dlg.show();
     Connect();
     ClearSent();
@@ -145,15 +147,22 @@ TEST_F(AccessPointTest, SetApChecksTheInputFirst)
         const char* password;
         int channel;
         const char* message;
+        const char* port = "9100";
     } cases[] = {
         {"ab", "1234567890", 0, "AP name is too short"},
         {"abc", "123456789", 0, "Check Password length (10 numbers)"},
         {"abc", "12345678901", 0, "Check Password length (10 numbers)"},
         {"abc", "1234567890", -1, "Select a channel."},
+        // Values that would break or shift the commands are refused whole.
+        {"Printer,AP", "1234567890", 0, kBadText},
+        {"Print\rAP", "1234567890", 0, kBadText},
+        {"PrinterAP", "12345\n7890", 0, kBadText},
+        {"PrinterAP", "1234567890", 0, kBadText, "9100\r\nATZ"},
     };
     for (const auto& c : cases) {
         boxes.Clear();
         Fill(c.name, c.password, c.channel);
+        Edit(IDC_SOCKET_PORT)->setText(c.port);
         Click(&dlg, CTavro_WIFI_AP::IDC_SET_AP);
         EXPECT_EQ(Boxes(), std::vector<QString>{c.message}) << c.name << " " << c.password;
         EXPECT_TRUE(AllCaptionsNotice());

@@ -81,13 +81,6 @@ TEST(StationBlock, NameAndValuesAsTheyMayBeSent)
     ASSERT_TRUE(BuildStationBlock(s, &block));
     EXPECT_EQ(block.substr(0, 34), "AT+WM=0\r\nAT+WAUTO=0, Cafe Net\r\nAT+");
     EXPECT_NE(block.find("AT+WPAPSK= Cafe Net,pw12345678\r\n"), std::string::npos);
-
-    // A pasted line break cannot end a command early or add another one.
-    s.name = "Office\r\nAT&F";
-    s.password = "pw1\n2345678\r";
-    ASSERT_TRUE(BuildStationBlock(s, &block));
-    EXPECT_EQ(block, "AT+WM=0\r\nAT+WAUTO=0,OfficeAT&F\r\nAT+WAUTH=0\r\nAT+WPAPSK=OfficeAT&F,pw12345678\r\n" +
-                         kStationTail);
 }
 
 TEST(StationBlock, InputChecks)
@@ -96,22 +89,32 @@ TEST(StationBlock, InputChecks)
         std::string name, security, password;
         int port;
         InputCheck result;
+        std::string portText = "6001";
     } cases[] = {
         {"abc", "NONE", "", 500, INPUT_OK},
         {"ab", "NONE", "", 6001, INPUT_BAD_NAME},
         {"\xED\x95\x9C", "NONE", "", 6001, INPUT_OK}, // one Korean letter is 3 bytes
-        {"ab\t", "NONE", "", 6001, INPUT_BAD_NAME},    // control characters do not count
         {"abc", "WEP", "", 6001, INPUT_BAD_PASSWORD},
         {"abc", "", "", 6001, INPUT_BAD_PASSWORD},
         {"abc", "WPA2-PERSONAL", "x", 65535, INPUT_OK},
         {"abc", "NONE", "", 499, INPUT_BAD_PORT},
         {"abc", "NONE", "", 65536, INPUT_BAD_PORT},
         {"abc", "NONE", "", 0, INPUT_BAD_PORT},
+        // A pasted line break would end a command early or add another one;
+        // a comma in the name would shift the fields of AT+WPAPSK.
+        {"ab\t", "NONE", "", 6001, INPUT_BAD_TEXT}, // the length counts every byte
+        {"Office\r\nAT&F", "WPA2-PERSONAL", "pw12345678", 6001, INPUT_BAD_TEXT},
+        {"Office", "WPA2-PERSONAL", "pw1\n2345678", 6001, INPUT_BAD_TEXT},
+        {"Office", "WEP", std::string("ab\x7f" "cd"), 6001, INPUT_BAD_TEXT},
+        {"Cafe,Net", "WPA2-PERSONAL", "pw12345678", 6001, INPUT_BAD_TEXT},
+        {"Office", "NONE", "", 6001, INPUT_BAD_TEXT, "6001\n"},
+        {"Office", "WPA2-PERSONAL", "pass,word", 6001, INPUT_OK}, // the password is the last field
     };
     for (const auto& c : cases) {
         StationSettings s = Station(c.security, c.password);
         s.name = c.name;
         s.port = c.port;
+        s.portText = c.portText;
         EXPECT_EQ(CheckStationInput(s), c.result) << c.name << "/" << c.security << "/" << c.port;
     }
 }
@@ -132,6 +135,7 @@ TEST(ApBlock, InputChecks)
     const struct {
         std::string name, password, channel;
         InputCheck result;
+        std::string port = "6001";
     } cases[] = {
         {"abc", "1234567890", "1", INPUT_OK},
         {"ab", "1234567890", "1", INPUT_BAD_NAME},
@@ -139,9 +143,13 @@ TEST(ApBlock, InputChecks)
         {"abc", "123456789", "1", INPUT_BAD_PASSWORD},
         {"abc", "12345678901", "1", INPUT_BAD_PASSWORD},
         {"abc", "1234567890", "", INPUT_NO_CHANNEL},
+        {"ab\n", "1234567890", "1", INPUT_BAD_TEXT}, // the length counts every byte
+        {"Printer,AP", "1234567890", "1", INPUT_BAD_TEXT},
+        {"PrinterAP", "12345\r7890", "1", INPUT_BAD_TEXT},
+        {"PrinterAP", "1234567890", "1", INPUT_BAD_TEXT, "9100\r\nATZ"},
     };
     for (const auto& c : cases) {
-        ApSettings s{c.name, c.password, c.channel, "0.0.0.0", "0.0.0.0", "0.0.0.0", "6001"};
+        ApSettings s{c.name, c.password, c.channel, "0.0.0.0", "0.0.0.0", "0.0.0.0", c.port};
         EXPECT_EQ(CheckApInput(s), c.result) << c.name << "/" << c.password << "/" << c.channel;
     }
 }
@@ -255,7 +263,6 @@ TEST(Replies, SecurityWordsAndKeys)
     EXPECT_EQ(SecurityIndexOf(""), SECURITY_UNKNOWN);
     EXPECT_EQ(HexKeyFromCharacters("Hello"), "48656C6C6F");
     EXPECT_EQ(HexKeyFromCharacters(std::string("\x00\xff", 2)), "00FF");
-    EXPECT_EQ(CommandField(std::string("a\x01\x1f\x7f b\r\n", 9)), "a b");
 }
 
 TEST(RxLines, AssembledFromTheRing)

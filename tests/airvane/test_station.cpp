@@ -262,6 +262,8 @@ TEST_F(StationTest, ColumnClicksSortBothWays)
 
 TEST_F(StationTest, SetWlanChecksTheInputFirst)
 {
+    const char* const kBadText = "The SSID, the password and the port cannot hold line breaks or other control "
+                                 "characters, and the SSID cannot hold a comma.";
     dlg.show();
     const struct {
         const char* ssid;
@@ -276,6 +278,11 @@ TEST_F(StationTest, SetWlanChecksTheInputFirst)
         {"abc", 0, "", "499", "Please input port number between 500 ~ 65535"},
         {"abc", 0, "", "65536", "Please input port number between 500 ~ 65535"},
         {"abc", 0, "", "port", "Please input port number between 500 ~ 65535"},
+        // Values that would break or shift the commands are refused whole.
+        {"Office\nAT&F", 0, "", "9100", kBadText},
+        {"Cafe,Net", 3, "secret99", "9100", kBadText},
+        {"Office", 3, "secret\r99", "9100", kBadText},
+        {"Office", 0, "", "9100\n", kBadText},
     };
     for (const auto& c : cases) {
         boxes.Clear();
