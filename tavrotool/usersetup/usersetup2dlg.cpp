@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -439,12 +440,14 @@ void CUserSetup2Dlg::Bind()
             *value = index;
             if (id == 1056 || id == 1057)
                 CheckNvMemorySize(id);
-            else if (id == 1069) {
-                UpdateBellTimesLabel();
+            else if (id == 1069)
                 UpdateData(false);
-            }
         });
     }
+    // The times label follows every change of the bell type, the user's and
+    // those of Default Setting and Get Value alike.
+    connect(CtlAs<QComboBox>(1069), qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { UpdateBellTimesLabel(); });
     for (NumberBinding& n : m_Numbers) {
         int* value = n.value;
         connect(CtlAs<QLineEdit>(n.id), &QLineEdit::textEdited, this, [value](const QString& text) {
@@ -577,10 +580,14 @@ void CUserSetup2Dlg::OnInitDialog()
     WriteProfileUser();
 
     auto* bells = CtlAs<QComboBox>(1069);
-    bells->clear();
-    for (const char* b : kBellTypes)
-        bells->addItem(QString::fromLatin1(b));
-    bells->setCurrentIndex(-1);
+    {
+        // Filling the list selects nothing: the label keeps its first text.
+        const QSignalBlocker quiet(bells);
+        bells->clear();
+        for (const char* b : kBellTypes)
+            bells->addItem(QString::fromLatin1(b));
+        bells->setCurrentIndex(-1);
+    }
 
     if (!OpenLink()) {
         EndAtOnce();
@@ -877,6 +884,8 @@ void CUserSetup2Dlg::OnUpsideDownEnable()
 void CUserSetup2Dlg::UpdateBellTimesLabel()
 {
     const int type = CtlAs<QComboBox>(1069)->currentIndex();
+    if (type < 0)
+        return; // no bell chosen yet
     SetText(1021, type == 0 || type == 4 ? QStringLiteral("Times") : QStringLiteral(" / 5"));
 }
 
@@ -1156,7 +1165,6 @@ int CUserSetup2Dlg::OnSettingValue(int code, qint64 value, const QString& text)
         SelectCombo(1069, type);
         const int times = text.isEmpty() ? kNoValue : int(textBytes[0]) - '1';
         s.kitchenBellTimes = times >= 0 && times < 5 ? times : kNoValue;
-        UpdateBellTimesLabel();
         UpdateData(false);
         break;
     }

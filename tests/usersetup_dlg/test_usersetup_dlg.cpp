@@ -641,6 +641,13 @@ TEST(UserSetupDialog, ControlRules)
     Click(d, IDC_DEFAULT_SETTING);
     EXPECT_TRUE(Checked(d, 1037));
     EXPECT_TRUE(Checked(d, 1061));
+    EXPECT_EQ(TextOf(d, 1021), " / 5");
+
+    // Default Setting answered Yes selects the first bell; its label follows.
+    rig.boxes.ScriptAnswers({IDYES});
+    Click(d, IDC_DEFAULT_SETTING);
+    EXPECT_EQ(TextOf(d, 1069), "Quilo Bell");
+    EXPECT_EQ(TextOf(d, 1021), "Times");
 
     // Enter in an edit does not end the dialog.
     Edit(d, 1063)->setFocus();
