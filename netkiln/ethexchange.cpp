@@ -223,22 +223,24 @@ void EthUdpSet(EthExchangeSink& sink, EthSetupFrame frame)
     }
     // The addressed printer's answer ends the wait; other datagrams on the
     // port (other printers, other computers' searches) are passed over.
-    for (int i = 0; i < ETH_UDP_MAX_RECEIVES; ++i) {
+    bool answered = false;
+    for (int i = 0; i < ETH_UDP_MAX_RECEIVES && !answered; ++i) {
         EthSetupFrame answer;
         bool isFrame = false;
         const EthUdpLink::Received r = link.Receive(&answer, &isFrame);
         if (r == EthUdpLink::RECV_END)
             break;
-        if (r == EthUdpLink::RECV_DATAGRAM && isFrame && answer.IsReply() &&
-            std::memcmp(answer.Mac(), frame.Mac(), 6) == 0)
-            break;
+        answered = r == EthUdpLink::RECV_DATAGRAM && isFrame && answer.IsReply() &&
+                   std::memcmp(answer.Mac(), frame.Mac(), 6) == 0;
     }
+    // The apply frame goes out in any case; completion is only claimed when
+    // the addressed printer took the settings.
     frame.SetCommand(ETH_CMD_APPLY);
     if (!link.Send(frame)) {
         sink.ShowMessage(ETH_MSG_SYSTEM_ERROR_PLAIN);
         return;
     }
-    sink.ShowMessage(ETH_MSG_UPDATE_COMPLETE);
+    sink.ShowMessage(answered ? ETH_MSG_UPDATE_COMPLETE : ETH_MSG_NO_ANSWER);
 }
 
 EthProbeResult EthProbeUsbPrinter(EthExchangeSink& sink, void* hWnd)

@@ -32,6 +32,10 @@ EthMsgText EthMessageText(EthMsg msg, bool korean)
                                    kNoticeKo, MB_OK}
                       : EthMsgText{"Update Complete.\nPlease wait beep the buzzer and automatically restart printer.",
                                    kNotice, MB_OK};
+    case ETH_MSG_NO_ANSWER:
+        return korean ? EthMsgText{"프린터가 응답하지 않았습니다.\n네트워크 설정이 변경되지 않았을 수 있습니다.", kNoticeKo, MB_OK}
+                      : EthMsgText{"The printer did not answer.\nThe network settings may not have been changed.", kNotice,
+                                   MB_OK};
     case ETH_MSG_OLD_FIRMWARE:
         return korean ? EthMsgText{"펌웨어 버전이 낮습니다. 프린터를 최신 펌웨어로 업데이트하십시오.", kNoticeKo, MB_OK}
                       : EthMsgText{"F/W version is low. Please update printer latest F/W.", kNotice, MB_OK};

@@ -14,6 +14,7 @@ enum EthMsg {
     ETH_MSG_SEARCH_FINISHED,
     ETH_MSG_CONFIRM_CHANGE,      // Yes / No
     ETH_MSG_UPDATE_COMPLETE,
+    ETH_MSG_NO_ANSWER,           // the addressed printer did not answer the set frame
     ETH_MSG_OLD_FIRMWARE,
     ETH_MSG_NO_ETHERNET,
 };

@@ -238,6 +238,8 @@ TEST(EthTextsTest, EnglishAndKoreanTexts)
         {ETH_MSG_CONFIRM_CHANGE, "Do you want to change the Network Settings?.", "Notice", MB_YESNO, true},
         {ETH_MSG_UPDATE_COMPLETE, "Update Complete.\nPlease wait beep the buzzer and automatically restart printer.",
          "Notice", MB_OK, true},
+        {ETH_MSG_NO_ANSWER, "The printer did not answer.\nThe network settings may not have been changed.", "Notice", MB_OK,
+         true},
         {ETH_MSG_OLD_FIRMWARE, "F/W version is low. Please update printer latest F/W.", "Notice", MB_OK, true},
         {ETH_MSG_NO_ETHERNET, "This printer does not have Ethernet interface.", "Notice", MB_OK, true},
     };

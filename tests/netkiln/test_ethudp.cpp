@@ -128,12 +128,32 @@ TEST_F(EthUdpTest, SetSendsTheFrameThenApplyAfterTheAddressedPrintersAnswer)
     EXPECT_EQ(sink.messages, (std::vector<EthMsg>{ETH_MSG_CONFIRM_CHANGE, ETH_MSG_UPDATE_COMPLETE}));
 }
 
-TEST_F(EthUdpTest, SetSendsApplyAlsoWhenNoPrinterAnswers)
+TEST_F(EthUdpTest, SetWithoutTheAddressedPrintersAnswerSendsApplyButDoesNotClaimCompletion)
 {
-    EthUdpSet(sink, SetFrameForA());
-    ASSERT_TRUE(printer.WaitReceived(2, 2000));
-    EXPECT_EQ(printer.ReceivedBytes(), (std::vector<Bytes>{kSetFrameA, WithCommand(kSetFrameA, 0x04)}));
-    EXPECT_EQ(sink.messages, (std::vector<EthMsg>{ETH_MSG_CONFIRM_CHANGE, ETH_MSG_UPDATE_COMPLETE}));
+    // Silence, only other printers and junk, or so much junk that the
+    // receive budget runs out before the addressed printer could answer.
+    const Bytes junk = {0x01, 0x02};
+    const std::vector<Bytes> flood(300, junk);
+    const struct {
+        const char* name;
+        std::vector<Bytes> answers;
+    } cases[] = {
+        {"silence", {}},
+        {"other printer and junk", {kReplyB, junk, WithCommand(kReplyA, 0x00)}},
+        {"flood of junk", flood},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = printer.ReceivedBytes().size();
+        printer.SetSetAnswers(c.answers);
+        RecordingSink s;
+        EthUdpSet(s, SetFrameForA());
+        ASSERT_TRUE(printer.WaitReceived(before + 2, 2000));
+        const std::vector<Bytes> got = printer.ReceivedBytes();
+        EXPECT_EQ(std::vector<Bytes>(got.begin() + long(before), got.end()),
+                  (std::vector<Bytes>{kSetFrameA, WithCommand(kSetFrameA, ETH_CMD_APPLY)}));
+        EXPECT_EQ(s.messages, (std::vector<EthMsg>{ETH_MSG_CONFIRM_CHANGE, ETH_MSG_NO_ANSWER}));
+    }
 }
 
 TEST_F(EthUdpTest, SetAnsweredNoSendsNothing)
