@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -82,4 +83,11 @@ void CMsgLog::Write(const char* fmt, ...)
         p += n;
         left -= size_t(n);
     }
+}
+
+void CMsgLog::WriteOpenFailure(const std::string& path, int err)
+{
+    char buf[128];
+    const char* reason = strerror_r(err, buf, sizeof buf);
+    Write("Cannot open %s: %s", path.c_str(), reason);
 }

@@ -19,6 +19,10 @@ public:
     // not open and later writes do nothing.
     BOOL Open(const std::string& path);
     void Write(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // One entry naming a device or file that could not be opened and the
+    // system's reason for the error code err:
+    // "Cannot open /dev/ttyUSB0: Permission denied".
+    void WriteOpenFailure(const std::string& path, int err);
     void Close();
     bool IsOpen() const;
 

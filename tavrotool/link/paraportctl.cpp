@@ -28,9 +28,11 @@ int CParaPortCtl::Open(const QString& name)
     }
     // Only a parallel port name opens; anything else is no such port.
     std::string portName = name.toStdString();
+    const bool parallel = PortKindOf(portName) == PORT_PARALLEL;
+    const std::string path = parallel ? PortDevicePath(portName) : std::string();
     int fd = -1;
-    if (PortKindOf(portName) == PORT_PARALLEL)
-        fd = ::open(PortDevicePath(portName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (parallel)
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     else
         errno = ENOENT;
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -43,6 +45,8 @@ int CParaPortCtl::Open(const QString& name)
         m_hComm = -1;
         m_dwLastError = DWORD(errno);
         m_strLastError = QString::asprintf("[ParPortCtl] CreateFile fail : %d", int(m_dwLastError));
+        if (parallel) // a device node was tried
+            g_MsgLog.WriteOpenFailure(path, int(m_dwLastError));
         return 0;
     }
     m_hComm = fd;

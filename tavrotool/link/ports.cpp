@@ -189,7 +189,9 @@ int CPorts::OpenSerial(const QString& name)
     std::string path = PortDevicePath(name.toStdString());
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        const int err = errno;
         g_MsgLog.Write("CPorts::Open() CreateFile error\r\n");
+        g_MsgLog.WriteOpenFailure(path, err);
         return 0;
     }
     termios tio{};
@@ -245,11 +247,15 @@ int CPorts::OpenParallel(const QString& name)
     std::string path = PortDevicePath(name.toStdString());
     int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
         fd = -1;
+        errno = err;
     }
     if (fd < 0) {
+        const int err = errno;
         g_MsgLog.Write("CPorts::Open() CreateFile error\r\n");
+        g_MsgLog.WriteOpenFailure(path, err);
         return 0;
     }
     m_hPort = fd;

@@ -140,8 +140,11 @@ int OpenUsbPrinterInterfaceCore(const char* prefix, char* pathOut, size_t pathSi
                 g_MsgLog.Write("CreateFile Success [%X]", unsigned(fd));
             return fd;
         }
-        if (logLines)
-            g_MsgLog.Write("CreateFile Fail [%d]", errno);
+        if (logLines) {
+            const int err = errno;
+            g_MsgLog.Write("CreateFile Fail [%d]", err);
+            g_MsgLog.WriteOpenFailure(e.devicePath, err);
+        }
         return -1;
     }
     if (logLines)
@@ -172,8 +175,11 @@ int CountUsbPrinters(const char* prefix, bool logLines)
         ++count;
         int fd = ::open(e.devicePath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            if (logLines)
+            if (logLines) {
+                const int err = errno;
                 g_MsgLog.Write("Create File error\r\n");
+                g_MsgLog.WriteOpenFailure(e.devicePath, err);
+            }
             break;
         }
         ::close(fd);

@@ -15,7 +15,12 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
+#include <cerrno>
+#include <functional>
+#include <grp.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // g_MsgLog writes to a fresh file for the lifetime of the object.
@@ -75,3 +80,23 @@ private:
     MyQueue* m_queue;
     bool m_drain;
 };
+
+// Runs fn in a child process of a user without root's rights (nobody, when
+// the tests run as root), so that file permissions apply to it as to a
+// user at the desktop. Returns fn's result (0 to 254), or -1 when the child
+// could not run it. The child shares the open error log.
+inline int RunAsUser(const std::function<int()>& fn)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(255);
+        ::_exit(fn() & 0xFF);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}

@@ -195,7 +195,8 @@ TEST_F(UsbDiscovery, DanglingNodeFailsWithItsLogLine)
     tree.AddUsbPrinter("lp1", "1c8a", "3004");
     EXPECT_EQ(Open(prefix), -1); // the second printer is never tried
     EXPECT_EQ(FindUsbPrinter(prefix), 1); // counting stops at the node that fails, which counts
-    EXPECT_EQ(log.Entries(), std::vector<std::string>({"CreateFile Fail [2]", "Create File error\r\n"}));
+    const std::string why = "Cannot open " + tree.Dev() + "/usb/lp0: No such file or directory";
+    EXPECT_EQ(log.Entries(), std::vector<std::string>({"CreateFile Fail [2]", why, "Create File error\r\n", why}));
 }
 
 TEST_F(UsbDiscovery, MissingAndUnreadableClass)

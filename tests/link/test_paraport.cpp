@@ -107,7 +107,9 @@ TEST_F(ParaPort, OpenFailureText)
     EXPECT_EQ(port.GetLastErrorText(), "[ParPortCtl] CreateFile fail : 2");
     EXPECT_FALSE(port.m_bPortOpen);
     EXPECT_EQ(port.m_hComm, -1);
-    EXPECT_TRUE(log.Entries().empty()); // open failures are for the caller to show
+    // The text is for the caller to show; the log names the node and why.
+    EXPECT_EQ(log.Entries(),
+              std::vector<std::string>({"Cannot open " + tree.Dev() + "/lp3: No such file or directory"}));
 }
 
 TEST_F(ParaPort, WriteAndReadWithBoundedWaits)
@@ -141,7 +143,7 @@ TEST_F(ParaPort, WriteAndReadWithBoundedWaits)
 
 TEST_F(ParaPort, FailuresAreReportedAndLogged)
 {
-    // Only parallel port names are opened.
+    // Only parallel port names are opened (and logged when they fail).
     for (const char* name : {"ttyS0", "lp0/../lp0", "FILE"}) {
         EXPECT_EQ(port.Open(name), 0) << name;
         EXPECT_EQ(port.GetLastErrorText(), "[ParPortCtl] CreateFile fail : 2");

@@ -9,9 +9,11 @@
 #include "messages.h"
 #include "mockdevtree.h"
 #include "msgbox.h"
+#include "paraportctl.h"
 #include "ports.h"
 #include "printerdouble.h"
 #include "serialline.h"
+#include "usbprint.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -31,6 +34,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 long MsSince(Clock::time_point t0)
 {
@@ -107,18 +111,20 @@ TEST_F(SerialPort, OpenFailuresAreLogged)
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        const char* line;
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"no node", [&] { ports.m_strPort = "ttyS7"; }, "CPorts::Open() CreateFile error\r\n"},
+        {"no node",
+         [&] { ports.m_strPort = "ttyS7"; },
+         {"CPorts::Open() CreateFile error\r\n", "Cannot open " + tree.Dev() + "/ttyS7: No such file or directory"}},
         {"not a tty",
          [&] {
              tree.SetNode("ttyS8", MockDeviceTree::NODE_FILE);
              ports.m_strPort = "ttyS8";
          },
-         "CPorts::Open() GetCommState failed.\r\n"},
-        {"unusable baud rate", [&] { ports.m_nBaud = 12345; }, "CPorts::Open() SetCommstate failed(22).\r\n"},
-        {"unusable parity", [&] { ports.m_nParity = 9; }, "CPorts::Open() SetCommstate failed(22).\r\n"},
+         {"CPorts::Open() GetCommState failed.\r\n"}},
+        {"unusable baud rate", [&] { ports.m_nBaud = 12345; }, {"CPorts::Open() SetCommstate failed(22).\r\n"}},
+        {"unusable parity", [&] { ports.m_nParity = 9; }, {"CPorts::Open() SetCommstate failed(22).\r\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +134,74 @@ TEST_F(SerialPort, OpenFailuresAreLogged)
         EXPECT_EQ(ports.Open(), 0);
         EXPECT_EQ(ports.m_hPort.load(), INVALID_HANDLE_VALUE);
         EXPECT_FALSE(ports.m_bOpen);
-        EXPECT_EQ(caseLog.Entries(), std::vector<std::string>({c.line}));
+        EXPECT_EQ(caseLog.Entries(), c.lines);
+    }
+}
+
+// A user outside the groups that own the device nodes: every open of a node
+// the user may not open logs the node and the system's reason.
+TEST(DeviceAccess, NodeTheUserMayNotOpenIsLoggedWithPathAndReason)
+{
+    LogCapture log;
+    MockDeviceTree tree;
+    tree.AddUart("ttyS8", 4);
+    tree.AddParallel("lp0");
+    tree.AddUsbPrinter("lp0", "1c8a", "3a06");
+    // The tree is readable for everybody; only the nodes are closed.
+    const std::string root = fs::path(tree.Dev()).parent_path();
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (!e.is_symlink())
+            fs::permissions(e.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(root, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    for (const char* node : {"ttyS8", "lp0", "usb/lp0"})
+        fs::permissions(tree.Dev() + "/" + node, fs::perms::none);
+    const std::string denied = ": Permission denied";
+
+    struct Case {
+        const char* name;
+        std::function<int()> open; // 1 when it opened
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"serial port",
+         [] {
+             CPorts p;
+             SetSerial(p, "ttyS8");
+             return p.Open();
+         },
+         {"CPorts::Open() CreateFile error\r\n", "Cannot open " + tree.Dev() + "/ttyS8" + denied}},
+        {"parallel port",
+         [] {
+             CPorts p;
+             p.m_strPort = "lp0";
+             return p.Open();
+         },
+         {"CPorts::Open() CreateFile error\r\n", "Cannot open " + tree.Dev() + "/lp0" + denied}},
+        {"parallel port of the user setup",
+         [] {
+             CParaPortCtl para;
+             return para.Open("lp0");
+         },
+         {"Cannot open " + tree.Dev() + "/lp0" + denied}},
+        {"USB printer class",
+         [] {
+             CPorts p;
+             p.m_strPort = "USB";
+             p.m_nModel = MODEL_TAVRO63;
+             return p.Open();
+         },
+         {"CreateFile Fail [13]", "Cannot open " + tree.Dev() + "/usb/lp0" + denied}},
+        {"USB printer count of the main dialog",
+         [] { return FindUsbPrinter("USB\\VID_1C8A&PID_3A06") == 1 ? 0 : 1; },
+         {"Create File error\r\n", "Cannot open " + tree.Dev() + "/usb/lp0" + denied}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture caseLog;
+        EXPECT_EQ(RunAsUser(c.open), 0);
+        const auto entries = caseLog.Entries();
+        EXPECT_TRUE(std::search(entries.begin(), entries.end(), c.lines.begin(), c.lines.end()) != entries.end())
+            << ::testing::PrintToString(entries);
     }
 }
 
@@ -717,7 +790,8 @@ TEST(ParallelPort, OpenWriteClose)
     CPorts p;
     p.m_strPort = "lp1";
     EXPECT_EQ(p.Open(), 0);
-    EXPECT_EQ(log.Entries(), std::vector<std::string>({"CPorts::Open() CreateFile error\r\n"}));
+    EXPECT_EQ(log.Entries(), std::vector<std::string>({"CPorts::Open() CreateFile error\r\n",
+                                                      "Cannot open " + tree.Dev() + "/lp1: No such file or directory"}));
 
     p.m_strPort = "lp0";
     ASSERT_EQ(p.Open(), 1);
