@@ -232,8 +232,8 @@ void CUserSetup2Dlg::BuildControls()
         return l;
     };
     auto radio = [&](int id, const char* text) {
+        // Each row's exclusive button group (Bind) keeps the rows apart.
         auto* r = new QRadioButton(Utf8(text), this);
-        r->setAutoExclusive(false);
         reg(r, id);
         return r;
     };
