@@ -1,8 +1,7 @@
 // The data phase and the end waits of the streamed firmware download, apart
 // from any window: the packet goes out in blocks over a link, progress and
 // the byte count are reported through FwStreamEvents, and the result says
-// how the transfer ended. The dialog runs it in its writer thread (serial,
-// USB printer class, parallel) or on its own thread (network).
+// how the transfer ended. The dialog runs it in its writer thread.
 //
 // A block counts as sent only when the link took all of it; a short write,
 // a time-out, an error or a network send of 0 or less ends the transfer.

@@ -59,21 +59,12 @@ private:
     QObject* m_dlg;
 };
 
-// The network transfer runs on the dialog's thread and reports directly.
-class DirectEvents : public FwStreamEvents {
+// On the network the writer itself closes the Socklane connection once the
+// end waits are over.
+class SocklaneEvents : public PostedEvents {
 public:
-    DirectEvents(CPcDownLoad* dlg, QLineEdit* size) : m_dlg(dlg), m_size(size) {}
-    void OnProgress(int position) override { m_dlg->SetProgress(position); }
-    void OnSizeText(int bytes) override
-    {
-        m_dlg->m_strSize = QString::number(bytes);
-        m_size->setText(m_dlg->m_strSize);
-    }
+    using PostedEvents::PostedEvents;
     void OnLinkDone() override { SocklaneClose(); }
-
-private:
-    CPcDownLoad* m_dlg;
-    QLineEdit* m_size;
 };
 
 } // namespace
@@ -412,35 +403,12 @@ void CPcDownLoad::Download(FwImageKind kind)
     m_btnFileOpen->setEnabled(false);
     g_nFwBytesSent = 0;
 
-    if (!network) {
-        m_bStop = false;
-        SetButtonsForTransfer(true);
-        m_Writer = std::thread(PcDownLoadThread, this);
-        return;
-    }
-
-    // The network: connect, send and wait on this thread.
-    if (!SocklaneConnect()) {
-        ShowMsg(MSG_PRINTER_CHECK_ERROR, MB_OK, this);
-        SocklaneClose();
-        FreeBuffers();
-        return;
-    }
-    FwSocklaneLink link;
-    DirectEvents events(this, m_editSize);
-    FwStreamResult r = RunFwStream(m_Packet.data(), m_nTotal, FW_LINK_NETWORK, link, events, nullptr);
-    m_nSent = r.sent;
-    if (r.status != FW_STREAM_OK) {
-        SocklaneClose();
-        FreeBuffers();
-        TavroMessageBox(QStringLiteral("ERROR! Please check network connection."), MB_OK, QString(), -1, this);
-        return;
-    }
-    ShowMsg(MSG_UPDATE_COMPLETE, MB_OK, this);
-    SetProgress(0);
-    m_btnDownload->setEnabled(true);
-    m_btnFileOpen->setEnabled(true);
-    FreeBuffers();
+    // Every link is served by the writer thread: the connect, the blocks and
+    // the end waits never hold up the window.
+    m_bNetwork = network;
+    m_bStop = false;
+    SetButtonsForTransfer(true);
+    m_Writer = std::thread(PcDownLoadThread, this);
 }
 
 void CPcDownLoad::SetButtonsForTransfer(bool running)
@@ -506,6 +474,10 @@ void CPcDownLoad::FinishWriter(FwWriterResult result, int error)
     case FW_WRITER_WRITE_ERROR:
         ShowMsgText(MSG_LPT_WRITE_ERROR, WithCode(Msg(MSG_LPT_WRITE_ERROR), error), MB_OK, this);
         break;
+    case FW_WRITER_NOT_CONNECTED: ShowMsg(MSG_PRINTER_CHECK_ERROR, MB_OK, this); break;
+    case FW_WRITER_NET_ERROR:
+        TavroMessageBox(QStringLiteral("ERROR! Please check network connection."), MB_OK, QString(), -1, this);
+        break;
     case FW_WRITER_STOPPED: break;
     }
 }
@@ -528,9 +500,40 @@ void CPcDownLoad::done(int r)
     CTavroDialog::done(r);
 }
 
+namespace {
+
+FwWriterResult WriterResultOf(FwStreamStatus status)
+{
+    switch (status) {
+    case FW_STREAM_OK: return FW_WRITER_COMPLETE;
+    case FW_STREAM_NOT_READY: return FW_WRITER_NOT_READY;
+    case FW_STREAM_STOPPED: return FW_WRITER_STOPPED;
+    case FW_STREAM_NET_ERROR: return FW_WRITER_NET_ERROR;
+    case FW_STREAM_WRITE_ERROR: break;
+    }
+    return FW_WRITER_WRITE_ERROR;
+}
+
+} // namespace
+
 void PcDownLoadThread(CPcDownLoad* dlg)
 {
     g_nFwBytesSent = 0;
+    const uint8_t* packet = dlg->m_Packet.data();
+    const int total = int(dlg->m_Packet.size());
+    if (dlg->m_bNetwork) {
+        if (!SocklaneConnect()) {
+            SocklaneClose();
+            PostWinMessage(dlg, WM_FW_DONE, FW_WRITER_NOT_CONNECTED);
+            return;
+        }
+        FwSocklaneLink link;
+        SocklaneEvents events(dlg);
+        FwStreamResult r = RunFwStream(packet, total, FW_LINK_NETWORK, link, events, &dlg->m_bStop);
+        SocklaneClose(); // also after a failed send or a stop
+        PostWinMessage(dlg, WM_FW_DONE, quintptr(WriterResultOf(r.status)), r.error);
+        return;
+    }
     const int fd = g_Ports.m_hPort;
     if (fd < 0) {
         PostWinMessage(dlg, WM_FW_DONE, FW_WRITER_PORT_NOT_OPEN);
@@ -539,14 +542,6 @@ void PcDownLoadThread(CPcDownLoad* dlg)
     const bool serial = g_Ports.OpenKind() == PORT_SERIAL;
     FwFdLink link(fd, serial, PORT_WRITE_STALL_MS);
     PostedEvents events(dlg);
-    FwStreamResult r = RunFwStream(dlg->m_Packet.data(), int(dlg->m_Packet.size()),
-                                   serial ? FW_LINK_SERIAL : FW_LINK_PORT, link, events, &dlg->m_bStop);
-    FwWriterResult result = FW_WRITER_COMPLETE;
-    switch (r.status) {
-    case FW_STREAM_OK: result = FW_WRITER_COMPLETE; break;
-    case FW_STREAM_NOT_READY: result = FW_WRITER_NOT_READY; break;
-    case FW_STREAM_STOPPED: result = FW_WRITER_STOPPED; break;
-    default: result = FW_WRITER_WRITE_ERROR; break;
-    }
-    PostWinMessage(dlg, WM_FW_DONE, quintptr(result), r.error);
+    FwStreamResult r = RunFwStream(packet, total, serial ? FW_LINK_SERIAL : FW_LINK_PORT, link, events, &dlg->m_bStop);
+    PostWinMessage(dlg, WM_FW_DONE, quintptr(WriterResultOf(r.status)), r.error);
 }

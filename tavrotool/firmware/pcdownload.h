@@ -1,7 +1,8 @@
 // CPcDownLoad: the firmware image download for every model but the TAVRO61.
 // It checks a 2 MB or 8 MB image file, builds the packet of the chosen area
-// and sends it: on serial, USB printer-class and parallel links from its
-// writer thread, on the network through Socklane on its own thread.
+// and sends it from its writer thread: on serial, USB printer-class and
+// parallel links through the connection, on the network through Socklane
+// (connect, blocks, end waits and close all on the writer thread).
 //
 // The writer thread never touches the dialog: it posts progress, the size
 // text, the end of the link and its result as window messages. While it
@@ -62,6 +63,8 @@ enum FwWriterResult {
     FW_WRITER_NOT_READY,
     FW_WRITER_WRITE_ERROR,
     FW_WRITER_STOPPED,
+    FW_WRITER_NOT_CONNECTED, // network: Socklane did not connect
+    FW_WRITER_NET_ERROR,     // network: a send failed
 };
 
 // The image kind of the last file check: TRUE for a 2 MB image.
@@ -131,6 +134,7 @@ private:
     // Read by the writer thread while it runs, never changed meanwhile.
     std::vector<uint8_t> m_File;
     std::vector<uint8_t> m_Packet;
+    bool m_bNetwork = false; // the writer sends through Socklane
     std::atomic<bool> m_bStop{false};
     std::thread m_Writer;
     bool m_bWriterRunning = false;
@@ -151,5 +155,5 @@ private:
     class QGroupBox* m_groupDevice;
 };
 
-// The writer thread of the serial, USB printer-class and parallel links.
+// The writer thread of every link.
 void PcDownLoadThread(CPcDownLoad* dlg);

@@ -1,15 +1,20 @@
 // Helpers of the tests that drive dialogs: a wait that keeps the event loop
-// running, a hook on the next modal window, and the plain widget style.
+// running, a hook on the next modal window, a probe of how fast a dialog
+// answers, and the plain widget style.
 #pragma once
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 // Keeps processing events until cond holds; false once timeoutMs passed.
@@ -41,6 +46,34 @@ inline void OnNextModal(std::function<void(QWidget*)> action)
         action(modal);
     });
     timer->start();
+}
+
+// Posts a call to target and waits on the calling thread, at most
+// timeoutMs, until target's thread has run it: the milliseconds that took,
+// or -1 when it did not run in time. Called from a thread other than
+// target's while that thread should be running its event loop; called on a
+// thread that is blocked, it shows that no event gets through.
+inline int PostedCallDelayMs(QObject* target, int timeoutMs)
+{
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool ran = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    const auto start = std::chrono::steady_clock::now();
+    QMetaObject::invokeMethod(
+        target,
+        [answer] {
+            std::lock_guard<std::mutex> lock(answer->mutex);
+            answer->ran = true;
+            answer->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    if (!answer->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return answer->ran; }))
+        return -1;
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 // Qt's default style draws progress bars through image conversions that run

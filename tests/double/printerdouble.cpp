@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -257,6 +258,8 @@ void PrinterDouble::SetMisbehaviour(const Misbehaviour& m)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_misbehaviour = m;
+    if (m_listen >= 0 && m.segmentSize > 0)
+        ::setsockopt(m_listen, IPPROTO_TCP, TCP_MAXSEG, &m.segmentSize, sizeof m.segmentSize);
 }
 
 Misbehaviour PrinterDouble::GetMisbehaviour() const

@@ -126,6 +126,10 @@ struct Misbehaviour {
     bool garbage = false;         // send bytes of no meaning instead of each answer
     bool stopReading = false;     // take no more bytes (a busy printer): the
                                   // system's writes stall once buffers are full
+    int segmentSize = 0;          // TCP: the segment size announced to later
+                                  // connections (0: the system's). A small one
+                                  // keeps the sender's buffers small, so a
+                                  // sender cannot run far ahead of the reader
 };
 
 // The printer-class link's escaping of a reply.

@@ -20,6 +20,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 // Shown without a window on screen: the tests need no painting.
@@ -133,7 +138,9 @@ struct FailCase {
 };
 
 // A TCP printer that stops reading is left out: on loopback the kernel's
-// socket buffers take the whole 2 MB packet, so its sender cannot tell.
+// socket buffers take the whole 2 MB packet, so its sender cannot tell. The
+// one that hangs up announces small segments, which keeps the sender's
+// buffers small: the sender is still sending when the connection goes.
 TEST(PcDownLoad, PrinterThatStopsReadingOrHangsUpFails)
 {
     const FailCase cases[] = {
@@ -153,6 +160,7 @@ TEST(PcDownLoad, PrinterThatStopsReadingOrHangsUpFails)
         if (c.hangUp) {
             Misbehaviour mb;
             mb.hangUpAfterBytes = 40000;
+            mb.segmentSize = 536;
             f.printer->SetMisbehaviour(mb);
         } else {
             f.handler->StopReadingAfter(40000);
@@ -195,6 +203,99 @@ TEST(PcDownLoad, ExitAndCloseWaitForTheWriter)
     f.handler->Release();
     ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning(); }, 20000));
     EXPECT_TRUE(Has(f.boxes.Texts(), Msg(MSG_UPDATE_COMPLETE)));
+    EXPECT_TRUE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
+    Button(&dlg, IDC_FW_EXIT)->click();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+// Holds the first end wait of a transfer until the test lets it go (at most
+// 10 s), after measuring from the waiting thread how fast the dialog answers
+// a posted call.
+class EndWaitGate {
+public:
+    explicit EndWaitGate(QObject* dlg) : m_dlg(dlg) {}
+    void operator()(int)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_entered)
+            return;
+        m_entered = true;
+        lock.unlock();
+        m_answerMs = PostedCallDelayMs(m_dlg, 1000);
+        lock.lock();
+        m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+    }
+    bool Entered()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entered;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_cv.notify_all();
+    }
+    int AnswerMs() const { return m_answerMs; }
+
+private:
+    QObject* m_dlg;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_entered = false;
+    bool m_released = false;
+    std::atomic<int> m_answerMs{-2};
+};
+
+TEST(PcDownLoad, NetworkTransferLeavesTheDialogAnsweringButNotEnding)
+{
+    FwFixture f(PrinterLink::Tcp, MODEL_TAVRO63, FirmwareHandler::STREAMED);
+    const std::string path = f.WriteFile("fw.QOB", MakeFwImage(0x200000, "6331", 5));
+    TestPcDownLoad dlg;
+    EndWaitGate gate(&dlg);
+    ScopedDelayHook hold([&](int ms) { gate(ms); });
+    dlg.show();
+    ChooseAndDownload(dlg, path, IDC_FW_AREA_PROGRAM);
+    f.boxes.Clear();
+    ASSERT_TRUE(WaitFor([&] { return gate.Entered(); }, 10000));
+    ASSERT_TRUE(dlg.IsWriterRunning());
+    ASSERT_TRUE(WaitFor([&] { return gate.AnswerMs() != -2; }, 3000));
+    EXPECT_GE(gate.AnswerMs(), 0);
+    EXPECT_LT(gate.AnswerMs(), 250);
+
+    // EXIT, Esc and the close box do nothing while the transfer runs.
+    EXPECT_FALSE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
+    dlg.reject();
+    dlg.close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.isVisible());
+
+    gate.Release();
+    ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return f.handler->StreamPackets().size() == 1; }, 10000));
+    EXPECT_EQ(f.handler->StreamPackets()[0].length, 0x9600Au);
+    EXPECT_TRUE(f.handler->StreamPackets()[0].sumOk);
+    EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{Msg(MSG_UPDATE_COMPLETE)});
+    EXPECT_EQ(FindControl<QLineEdit>(&dlg, IDC_FW_FILE_SIZE)->text(), QString::number(0x9600A));
+    EXPECT_TRUE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
+    Button(&dlg, IDC_FW_EXIT)->click();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(PcDownLoad, NetworkPrinterNotAnsweringLeavesOnlyExit)
+{
+    FwFixture f(PrinterLink::Tcp, MODEL_TAVRO63, FirmwareHandler::STREAMED);
+    ScopedDelayHook noWaits([](int) {});
+    const std::string path = f.WriteFile("fw.QOB", MakeFwImage(0x200000, "6331", 5));
+    f.printer->Stop(); // nothing listens at the target any more
+    TestPcDownLoad dlg;
+    dlg.show();
+    ChooseAndDownload(dlg, path, IDC_FW_AREA_PROGRAM);
+    f.boxes.Clear();
+    ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning(); }, 20000));
+    EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{Msg(MSG_PRINTER_CHECK_ERROR)});
+    EXPECT_FALSE(Button(&dlg, IDC_FW_DOWNLOAD)->isEnabled());
+    EXPECT_FALSE(Button(&dlg, IDC_FW_FILE_OPEN)->isEnabled());
     EXPECT_TRUE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
     Button(&dlg, IDC_FW_EXIT)->click();
     EXPECT_FALSE(dlg.isVisible());
