@@ -1,6 +1,6 @@
-# cmake --install: the program, its shared libraries, and its desktop menu
-# entry with the icon. The installed files find each other relative to
-# their own place, so any prefix works.
+# cmake --install: the program, its shared libraries, its desktop menu entry
+# with the icon, and the udev rules for device access. The installed files
+# find each other relative to their own place, so any prefix works.
 
 # The program finds the libraries in the library folder beside its own
 # folder; Netkiln finds Plugrin beside itself.
@@ -24,3 +24,7 @@ install(CODE "
 install(FILES ${_tavro_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tavrotool/tavrotool.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+
+# Device access for the user at the seat (udev reads /usr/lib/udev/rules.d
+# and /usr/local/lib/udev/rules.d).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/udev/70-tavrotool.rules DESTINATION lib/udev/rules.d)

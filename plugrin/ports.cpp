@@ -1,6 +1,7 @@
 #include "ports.h"
 
 #include "fdio.h"
+#include "models.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,45 +13,6 @@ static_assert(PLUGRIN_WM_USB_RXDATA == WM_USB_RXDATA, "receive notice number");
 namespace plugrin {
 
 namespace {
-
-// One row of the model table: the model name and the hardware ids tried in
-// order.
-struct ModelRow {
-    const char* name;
-    struct Id {
-        const char* vid;
-        const char* pid;
-    } ids[3];
-};
-
-constexpr const char* kOwnVid = "1C8A";
-
-const ModelRow kModels[] = {
-    {"TAVRO62", {{kOwnVid, "0101"}}},
-    {"TAVRO62II", {{kOwnVid, "0102"}}},
-    {"TAVRO63V", {{kOwnVid, "3002"}, {kOwnVid, "3A16"}, {kOwnVid, "3A18"}}},
-    {"TAVRO63H", {{kOwnVid, "3012"}}},
-    {"TAVRO63I", {{kOwnVid, "3004"}}},
-    {"SPR-350P", {{"1504", "0006"}}},
-    {"K58", {{kOwnVid, "3102"}}},
-    {"TSP100", {{"0519", "0005"}}},
-    {"TAVRO65", {{kOwnVid, "3502"}, {kOwnVid, "3A06"}}},
-    {"TAVRO69", {{kOwnVid, "3512"}}},
-    {"TM-T20", {{"04B8", "0E03"}}},
-    {"TAVRO65_OEM", {{kOwnVid, "3A06"}, {kOwnVid, "3A0A"}}},
-    {"TAVRO65_OEM2", {{kOwnVid, "3A06"}, {kOwnVid, "3A0A"}}},
-    {"TAVRO69_OEM", {{kOwnVid, "3A08"}, {kOwnVid, "3A0C"}}},
-    {"TAVRO69_OEM2", {{kOwnVid, "3A08"}, {kOwnVid, "3A0C"}}},
-    {"MOLTA-710", {{kOwnVid, "3A0E"}}},
-    {"MOLTA-710_OEM", {{kOwnVid, "3A10"}}},
-    {"MOLTA-720", {{kOwnVid, "3A12"}, {kOwnVid, "3A14"}}},
-    {"SRP-352", {{"1504", "001E"}}},
-    {"OK30", {{"0525", "A700"}}},
-    {"TAVRO68", {{kOwnVid, "3312"}}},
-    {"TAVRO70", {{kOwnVid, "3314"}}},
-    {"TAVRO64", {{kOwnVid, "3302"}}},
-    {"TAVRO66", {{kOwnVid, "3304"}}},
-};
 
 std::atomic<PlugrinNotifyHook> g_hook{nullptr};
 
@@ -101,7 +63,7 @@ int CPorts::OpenUsbPort()
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
 
-    for (const ModelRow& row : kModels) {
+    for (const ModelRow& row : ModelTable()) {
         if (m_strModel != row.name)
             continue;
         for (const ModelRow::Id& id : row.ids) {

@@ -14,3 +14,18 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
 fi
+
+# Device access: the udev rules give the user at the seat the printers' and
+# wireless LAN modules' USB devices and keep ModemManager off their ports.
+# Without udev (a container) there is nothing to do.
+RULES="$(dirname "$0")/../resources/udev/70-tavrotool.rules"
+if command -v udevadm >/dev/null 2>&1 && [ -d /etc/udev/rules.d ] &&
+   ! cmp -s "$RULES" /etc/udev/rules.d/70-tavrotool.rules; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO install -m 644 "$RULES" /etc/udev/rules.d/70-tavrotool.rules
+  if [ -e /run/udev/control ]; then
+    $SUDO udevadm control --reload-rules || true
+    $SUDO udevadm trigger --action=change --subsystem-match=usb --subsystem-match=usbmisc --subsystem-match=tty || true
+  fi
+fi

@@ -2,8 +2,9 @@
 # Installs a build into a temporary prefix and checks the result: the
 # program and its libraries are there and resolve their libraries inside the
 # prefix, the desktop entry starts the installed program and names an
-# installed icon, and the program started offscreen from another working
-# directory opens its main dialog, which writes its log header there.
+# installed icon, the udev rules are in place, and the program started
+# offscreen from another working directory opens its main dialog, which
+# writes its log header there.
 #   sh check_install.sh <cmake> <build folder> <bin dir> <lib dir> <version>
 set -eu
 CMAKE=$1
@@ -58,6 +59,10 @@ grep -qx "Icon=tavrotool" "$ENTRY" || fail "the entry names no icon tavrotool"
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$ENTRY" || fail "desktop-file-validate $ENTRY"
 fi
+
+# The udev rules for device access.
+cmp -s "$(dirname "$0")/../../resources/udev/70-tavrotool.rules" "$PREFIX/lib/udev/rules.d/70-tavrotool.rules" ||
+  fail "the udev rules are not installed"
 
 # Started from another working directory: the main dialog is shown once it
 # has written its log header (with the installed file's version) there.
