@@ -15,8 +15,8 @@
 constexpr int PARA_WRITE_WAIT_MS = 5000;
 constexpr int PARA_READ_WAIT_MS = 500;
 
-// Reply ring of 4096 cells, at most 4095 bytes. One producer (the user setup
-// on the GUI thread) and one consumer (its parser thread); each index is
+// Reply ring of 4096 cells, at most 4095 bytes. One producer (the user
+// setup's query thread) and one consumer (its parser thread); each index is
 // moved only by its side and published with release.
 struct CParaQueue {
     static constexpr int kSize = 4096;

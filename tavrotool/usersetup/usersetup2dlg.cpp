@@ -720,8 +720,17 @@ void CUserSetup2Dlg::setVisible(bool visible)
     }
 }
 
+void CUserSetup2Dlg::StopQueries()
+{
+    m_bStopQueries = true;
+    if (m_QueryThread.joinable())
+        m_QueryThread.join();
+}
+
 void CUserSetup2Dlg::CloseLinkAndStop()
 {
+    // The query thread uses the parallel-port object until it is joined.
+    StopQueries();
     m_PollTimer.stop();
     if (!m_bLinkClosed) {
         m_bLinkClosed = true;
@@ -770,6 +779,10 @@ bool CUserSetup2Dlg::event(QEvent* e)
         }
         if (m->msg == WM_SETTING_VALUE) {
             OnSettingValue(int(m->wParam), qint64(m->lParam), m->text);
+            return true;
+        }
+        if (m->msg == WM_USETUP_QUERIES_DONE) {
+            OnQueriesDone(m->wParam != 0, int(m->lParam));
             return true;
         }
     }
@@ -1013,16 +1026,17 @@ void CUserSetup2Dlg::OnBnClickedGetValue()
         // The reply queue is cleared only while nobody takes from it.
         m_Parser.Stop();
         m_ParaPort.m_Queue.Clear();
-        if (!m_Link.QueryParallel(kQueryListParallelNet.data(), kQueryListParallelNet.size())) {
-            GetFailure(MSG_READ_FAIL);
-            return;
-        }
-        if (!m_Parser.IsRunning() && !StartParser()) {
-            GetFailure(MSG_RECEIVE_THREAD_ERROR);
-            return;
-        }
-        m_nTick = 0;
-        m_PollTimer.start(USETUP_POLL_FIRST_MS);
+        // A silent printer keeps each read waiting for its whole bound: the
+        // queries run on their own thread, the buttons stay locked until
+        // the poll cycle ends.
+        StopQueries();
+        m_bStopQueries = false;
+        const int run = ++m_nQueryRun;
+        m_QueryThread = std::thread([this, run] {
+            const bool written =
+                m_Link.QueryParallel(kQueryListParallelNet.data(), kQueryListParallelNet.size(), &m_bStopQueries);
+            PostWinMessage(this, WM_USETUP_QUERIES_DONE, written ? 1 : 0, run);
+        });
         return;
     }
     case USETUP_LINK_NETWORK:
@@ -1054,6 +1068,24 @@ void CUserSetup2Dlg::OnBnClickedGetValue()
             g_Ports.PumpUsbReply();
         return;
     }
+}
+
+void CUserSetup2Dlg::OnQueriesDone(bool written, int run)
+{
+    // A stopped run was joined already; its notice means nothing any more.
+    if (run != m_nQueryRun || !m_QueryThread.joinable())
+        return;
+    m_QueryThread.join();
+    if (!written) {
+        GetFailure(MSG_READ_FAIL);
+        return;
+    }
+    if (!m_Parser.IsRunning() && !StartParser()) {
+        GetFailure(MSG_RECEIVE_THREAD_ERROR);
+        return;
+    }
+    m_nTick = 0;
+    m_PollTimer.start(USETUP_POLL_FIRST_MS);
 }
 
 void CUserSetup2Dlg::OnTimer(int id)

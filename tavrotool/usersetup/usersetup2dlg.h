@@ -10,8 +10,11 @@
 //
 // Threads: the reply parser (CRcvDataProcess) decodes the printer's replies
 // from the dialog's receive queue (or the parallel-port object's) and posts
-// each setting as WM_SETTING_VALUE. Every end of the dialog closes the link
-// and stops and joins the parser before the dialog goes away.
+// each setting as WM_SETTING_VALUE. On a parallel link the queries of Get
+// Value run on a query thread, whose reads may each wait for their bound
+// while the window goes on answering; it posts WM_USETUP_QUERIES_DONE. Every
+// end of the dialog stops and joins the query thread, closes the link and
+// stops and joins the parser before the dialog goes away.
 #pragma once
 
 #include "myqueue.h"
@@ -21,10 +24,13 @@
 #include "settingtable.h"
 #include "tavrodialog.h"
 #include "usetuplink.h"
+#include "wintypes.h"
 
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 class QAbstractButton;
@@ -57,6 +63,10 @@ constexpr int USETUP_EXIT_WAIT_MS = 300;
 constexpr int USETUP_TEST_PRINT_WAIT_MS = 800;
 constexpr int USETUP_SELF_TEST_WAIT_MS = 1000;
 constexpr int USETUP_NET_VALUE_WAIT_MS = 800;
+
+// From the parallel query thread: wParam 1 when every query was written,
+// lParam the number of the query run.
+constexpr unsigned WM_USETUP_QUERIES_DONE = WM_USER + 0x30;
 
 // Largest NV user plus NV graphic memory (KB).
 constexpr int USETUP_NV_TOTAL_KB = 448;
@@ -145,6 +155,9 @@ private:
     bool CheckSendRanges();
     void EndAtOnce();
     void CloseLinkAndStop();
+    // The parallel queries have ended on the query thread.
+    void OnQueriesDone(bool written, int run);
+    void StopQueries();
 
     void OnRadioClicked(int id);
     void OnWaterMarkEnable();
@@ -171,6 +184,9 @@ private:
     int m_nTick = 0;
     bool m_bEndAtOnce = false;             // the link did not open: end when shown
     bool m_bLinkClosed = true;             // nothing opened, or closed again
+    std::thread m_QueryThread;             // the parallel queries of Get Value
+    std::atomic<bool> m_bStopQueries{false};
+    int m_nQueryRun = 0;                   // tells a finished run's notice from a stopped one's
 
     // Last member: stopped and joined before the queues above go away.
     CRcvDataProcess m_Parser;

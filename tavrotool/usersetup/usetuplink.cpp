@@ -201,10 +201,12 @@ bool CUsetupLink::WriteQueries(const BYTE* codes, std::size_t n)
     return true;
 }
 
-bool CUsetupLink::QueryParallel(const BYTE* codes, std::size_t n)
+bool CUsetupLink::QueryParallel(const BYTE* codes, std::size_t n, const std::atomic<bool>* stop)
 {
     BYTE buf[USETUP_PARALLEL_READ_SIZE];
     for (std::size_t i = 0; i < n; ++i) {
+        if (stop && stop->load())
+            return true;
         const auto q = MakeQueryFrame(codes[i]);
         if (!m_Para.Write(q.data(), int(q.size())))
             return false;

@@ -8,13 +8,16 @@
 //             USB printer class, file)
 // It holds the sequences of bytes and pauses of each exchange and no
 // widgets: the dialog decides what the user sees. Everything runs on the
-// dialog's thread; pauses go through TavroSleep.
+// dialog's thread, except QueryParallel, which the dialog runs on a thread of
+// its own while nothing else uses the parallel-port object; pauses go
+// through TavroSleep.
 #pragma once
 
 #include "testprint.h"
 #include "wintypes.h"
 
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -96,7 +99,8 @@ public:
     bool WriteQueries(const BYTE* codes, std::size_t n);
     // Parallel: per code the query, a pause and a read of up to 200 bytes
     // into the port object's reply queue; false at the first failed write.
-    bool QueryParallel(const BYTE* codes, std::size_t n);
+    // Once *stop is set (stop may be null) no further code is sent.
+    bool QueryParallel(const BYTE* codes, std::size_t n, const std::atomic<bool>* stop = nullptr);
     // Network: one connection; per code the query, a pause, a receive of up
     // to 256 bytes into queue and a pause. false when no connection was made.
     bool QueryNetwork(const BYTE* codes, std::size_t n, MyQueue& queue);

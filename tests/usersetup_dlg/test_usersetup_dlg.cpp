@@ -18,6 +18,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 Bytes Concat(const UsetupChunks& chunks)
@@ -694,4 +698,41 @@ TEST(UserSetupDialog, SilentPrinter)
         EXPECT_TRUE(AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_TEST_PRINT, IDC_EXIT, 1039}));
         Click(dlg.get(), IDC_EXIT);
     }
+}
+
+// A silent parallel printer keeps every query's read waiting for its whole
+// bound; the dialog answers meanwhile with its buttons locked, and Escape
+// ends it before the rest of the queries are sent.
+TEST(UserSetupDialog, ParallelGetValueOnASilentPrinterLeavesTheDialogAnswering)
+{
+    UsetupRig rig(RIG_PARALLEL, MODEL_TAVRO67);
+    Misbehaviour silent;
+    silent.silent = true;
+    rig.dbl.SetMisbehaviour(silent);
+    auto dlg = rig.Open();
+    ASSERT_TRUE(dlg->isVisible());
+
+    std::atomic<int> answerMs{-2};
+    std::thread probe([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (rig.handler->Queries().size() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        answerMs = PostedCallDelayMs(dlg.get(), 1000);
+    });
+    Click(dlg.get(), IDC_GET_VALUE);
+    const bool probed = WaitFor([&] { return answerMs != -2; }, 15000);
+    probe.join();
+    ASSERT_TRUE(probed);
+    EXPECT_GE(answerMs, 0);
+    EXPECT_LT(answerMs, 250);
+
+    EXPECT_LT(rig.handler->Queries().size(), kQueryListParallelNet.size());
+    EXPECT_TRUE(NoneEnabled(dlg.get(), {IDC_GET_VALUE, IDC_TEST_PRINT, IDC_SET_VALUE, IDC_EXIT, IDC_DEFAULT_SETTING}));
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    const size_t sent = rig.handler->Queries().size();
+    QTest::qWait(700); // a query thread still running would send another within a read's bound
+    EXPECT_EQ(rig.handler->Queries().size(), sent);
+    EXPECT_LT(sent, kQueryListParallelNet.size());
+    EXPECT_EQ(rig.boxes.Count(), 0u);
 }
