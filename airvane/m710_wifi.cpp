@@ -60,6 +60,7 @@ M710_WIFI::M710_WIFI(QWidget* parent) : CMoltaDialog(kTemplateId, parent), m_cha
     m_infoBox = new QGroupBox(this);
     m_infoBox->setGeometry(26, 256, kWidth - 52, 88);
     m_staticInfo = WithId(new QLabel(m_infoBox), IDC_INFO);
+    m_staticInfo->setTextFormat(Qt::PlainText); // the module's texts, as they stand
     m_staticInfo->setGeometry(10, 5, kWidth - 72, 78);
     m_staticInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_staticInfo->setWordWrap(true);

@@ -44,6 +44,7 @@ CTavro_WiFi::CTavro_WiFi(QWidget* parent) : CTavroDialog(parent, kParseDelayMs)
     m_listAp->setMinimumSize(560, 180);
 
     m_staticInfo = WithId(new QLabel(this), IDC_INFO);
+    m_staticInfo->setTextFormat(Qt::PlainText); // the module's texts, as they stand
     m_staticInfo->setWordWrap(true);
     m_staticInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_staticInfo->setMinimumHeight(m_staticInfo->fontMetrics().lineSpacing() * 6);

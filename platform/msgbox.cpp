@@ -14,6 +14,9 @@ int ShowNow(const QString& text, unsigned type, const QString& caption, QWidget*
 {
     QMessageBox box(parent);
     box.setWindowTitle(caption);
+    // File names and texts from a printer may look like markup: shown as
+    // they stand.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     unsigned icon = type & 0xF0;
     box.setIcon(icon == MB_ICONWARNING ? QMessageBox::Warning : QMessageBox::Information);

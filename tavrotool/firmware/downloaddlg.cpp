@@ -57,6 +57,7 @@ CDownLoadDlg::CDownLoadDlg(QWidget* parent) : CTavroDialog(parent)
     m_progress->setTextVisible(false);
     m_groupDevice = new QGroupBox(QStringLiteral("DEVICE"), this);
     m_textDevice = SetControlId(new QLabel(m_groupDevice), IDC_FW15_DEVICE_TEXT);
+    m_textDevice->setTextFormat(Qt::PlainText); // port names as they stand
     m_textDevice->setMinimumWidth(200);
     (new QVBoxLayout(m_groupDevice))->addWidget(m_textDevice);
 

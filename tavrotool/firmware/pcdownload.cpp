@@ -108,6 +108,7 @@ CPcDownLoad::CPcDownLoad(QWidget* parent) : CTavroDialog(parent)
 
     m_groupDevice = SetControlId(new QGroupBox(QStringLiteral("Device Name"), this), IDC_FW_DEVICE_GROUP);
     m_textDevice = SetControlId(new QLabel(m_groupDevice), IDC_FW_DEVICE_TEXT);
+    m_textDevice->setTextFormat(Qt::PlainText); // port names as they stand
     m_textDevice->setMinimumWidth(200);
     (new QVBoxLayout(m_groupDevice))->addWidget(m_textDevice);
 

@@ -32,6 +32,7 @@ CPage5Setup::CPage5Setup() : CLogoPage(IDD_PAGE5_SETUP, QStringLiteral("Advanced
 
     m_pDeviceGroup = SetControlId(new QGroupBox(QStringLiteral("Device"), this), IDC_SETUP_DEVICE);
     m_pDeviceText = SetControlId(new QLabel(m_pDeviceGroup), IDC_SETUP_DEVICE_TEXT);
+    m_pDeviceText->setTextFormat(Qt::PlainText); // port names as they stand
     m_pDeviceText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pDeviceText->setMinimumHeight(m_pDeviceText->fontMetrics().lineSpacing() * 6);
     auto* deviceLayout = new QVBoxLayout(m_pDeviceGroup);

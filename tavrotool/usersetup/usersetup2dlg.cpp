@@ -348,6 +348,7 @@ void CUserSetup2Dlg::BuildControls()
     cols->addLayout(colC);
 
     auto* note = label(1034, "z");
+    note->setTextFormat(Qt::PlainText); // holds the port name as it stands
     note->setWordWrap(false);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -214,6 +214,19 @@ TEST_F(StationTest, DhcpProfileReadsTheCurrentAddress)
     EXPECT_FALSE(Button(M710_WIFI::IDC_ADVANCED)->isEnabled());
 }
 
+// The module's texts are shown as they stand, never as markup, and the Info
+// box keeps its line breaks.
+TEST_F(StationTest, ModuleTextsAreShownAsPlainText)
+{
+    WizFiProfile p;
+    p.ssid = "<b>Ev</b>"; // shorter than 10: shown whole
+    Module().SetProfile(p);
+    Open();
+    Search();
+    EXPECT_EQ(Control<QLabel>(dlg.get(), M710_WIFI::IDC_INFO)->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(Info().startsWith("SSID : <b>Ev</b>        Security : WPA2\nIP : ")) << Info().toStdString();
+}
+
 // Each kind of security from a click in the list, through the whole chain
 // (with the speed switch on the first run).
 TEST_F(StationTest, SetWlanForEachSecurityKind)

@@ -155,6 +155,24 @@ TEST_F(StationTest, SearchReadsStatusAndListsAccessPoints)
     EXPECT_TRUE(dlg.m_strInfo.startsWith("MAC : 00:1D:C9:AA:BB:CC\r\nSSID"));
 }
 
+// The module's texts are shown as they stand, never as markup, and the
+// summary keeps its line breaks.
+TEST_F(StationTest, ModuleTextsAreShownAsPlainText)
+{
+    WifiModuleStatus status;
+    status.ssid = "<b>Evil</b>";
+    Module().SetStatus(status);
+    Module().SetAccessPoints({{"00:1d:c9:01:02:03", "<i>Cafe</i>", 6, "INFRA", -49, "WPA2-PERSONAL"}});
+    ShortPauses pauses;
+    dlg.show();
+    Click(&dlg, CTavro_WiFi::IDC_SEARCH_AP);
+    auto* info = Control<QLabel>(&dlg, CTavro_WiFi::IDC_INFO);
+    EXPECT_EQ(info->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(info->text().contains("\nSSID : <b>Evil</b>   SECURITY : WPA2-PERSONAL\nIP : ")) << info->text().toStdString();
+    ASSERT_EQ(List()->rowCount(), 1);
+    EXPECT_EQ(Row(0).first(), "<i>Cafe</i>");
+}
+
 TEST_F(StationTest, SearchWakesAModuleThatPassesData)
 {
     Module().SetDataMode(true);

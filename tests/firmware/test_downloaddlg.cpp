@@ -7,10 +7,12 @@
 #include "fwtestimage.h"
 #include "ini.h"
 #include "messages.h"
+#include "pcdownload.h"
 #include "ports.h"
 #include "select.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -214,6 +216,25 @@ TEST(DownLoadDlg, LabelsAndRememberedFile)
     EXPECT_EQ(Button(&dlg, IDC_FW15_AREA_PROGRAM)->text(), "&1.Program");
     EXPECT_EQ(Button(&dlg, IDCANCEL)->text(), "CANCEL");
     EXPECT_EQ(FindControl<QWidget>(&dlg, IDC_FW15_DEVICE_TEXT)->property("text").toString(), g_strConnInfo);
+}
+
+// The connection text holds a port name from the system: both firmware
+// dialogs show it as it stands, never as markup.
+TEST(DownLoadDlg, DeviceTextIsPlain)
+{
+    FwFixture f(PrinterLink::Serial, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
+    g_strConnInfo = "TAVRO61 - <b>ttyS0</b>\r\nBaud : 115200";
+    TestDownLoadDlg blocks;
+    CPcDownLoad streamed;
+    const std::pair<QWidget*, int> texts[] = {{&blocks, IDC_FW15_DEVICE_TEXT}, {&streamed, IDC_FW_DEVICE_TEXT}};
+    for (const auto& [dlg, id] : texts) {
+        dlg->setAttribute(Qt::WA_DontShowOnScreen);
+        dlg->show();
+        auto* label = FindControl<QLabel>(dlg, id);
+        EXPECT_EQ(label->text(), g_strConnInfo) << id;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << id;
+        dlg->hide();
+    }
 }
 
 } // namespace

@@ -165,6 +165,8 @@ TEST(Advanced, StartValuesByModel)
         EXPECT_EQ(FindControl<QCheckBox>(page, IDC_GRAY_PRINTING)->isEnabled(), model != MODEL_TAVRO61);
         EXPECT_EQ(FindControl<QLineEdit>(page, IDC_SETUP_THRESHOLD)->text(), QStringLiteral("128"));
         EXPECT_EQ(FindControl<QLabel>(page, IDC_SETUP_DEVICE_TEXT)->text(), QStringLiteral("TAVRO67 - ttyS0\nBaud : 115200"));
+        // A port name from the system is shown as it stands.
+        EXPECT_EQ(FindControl<QLabel>(page, IDC_SETUP_DEVICE_TEXT)->textFormat(), Qt::PlainText);
         EXPECT_EQ(FindControl<QLabel>(page, IDC_ABOUT_MAKER)->text(), QStringLiteral("Quilo"));
     }
 }

@@ -1,9 +1,11 @@
 #include "delay.h"
+#include "guitest.h"
 #include "langid.h"
 #include "logging.h"
 #include "msgbox.h"
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
@@ -50,6 +52,25 @@ TEST(MessageBox, RecorderCapturesAndScriptsAnswers)
     EXPECT_EQ(r[0].index, 49);
     EXPECT_EQ(r[1].index, -1);
     EXPECT_EQ(r[2].caption, "Notice");
+}
+
+// A shown box draws its text as it stands: file names and texts from a
+// printer may look like markup.
+TEST(MessageBox, ShownTextIsPlain)
+{
+    const QString text = "<b>logo</b>.bmp cannot be loaded.\n\rCheck the file.";
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    OnNextModal([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            format = box->textFormat();
+            shown = box->text();
+            box->accept();
+        }
+    });
+    EXPECT_EQ(TavroMessageBox(text), IDOK);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
 }
 
 TEST(MessageBox, WorkerThreadCallsAreRecordedToo)

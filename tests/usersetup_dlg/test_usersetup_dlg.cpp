@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -290,6 +291,8 @@ TEST(UserSetupDialog, LayoutByModel)
         EXPECT_FALSE(Ctl(dlg.get(), 1050)->isEnabled());
         const QString note = TextOf(dlg.get(), 1034);
         EXPECT_TRUE(note.startsWith(g_strConnBrief + "\n\rMax Print speed is based on "));
+        // The connection text holds a port name from the system: shown as it stands.
+        EXPECT_EQ(qobject_cast<QLabel*>(Ctl(dlg.get(), 1034))->textFormat(), Qt::PlainText);
         EXPECT_TRUE(note.endsWith(m5 ? " - TAVRO63III/65III :\t Max 230mm/s" : " - TAVRO67/67II/69/69II :\t Max 270mm/s\n\r"));
 
         // No setting has a value when the dialog opens.
