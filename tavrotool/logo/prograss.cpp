@@ -12,6 +12,8 @@
 #include "process.h"
 #include "tavrotool.h"
 
+#include <QWindow>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -79,6 +81,7 @@ void CPrograss::OnInitDialog()
     UpdateData();
     // The printer erases its NV graphics now; the pause starts once the
     // dialog shows "Erasing...".
+    m_nShowWaitMs = 0;
     QTimer::singleShot(0, this, [this] { EraseWait(); });
 }
 
@@ -86,6 +89,15 @@ void CPrograss::EraseWait()
 {
     if (m_bCancel || m_bError)
         return;
+    // Until the window system has exposed the window nothing drawn reaches
+    // the screen, and the pause would leave whatever was there before.
+    const QWindow* window = windowHandle();
+    if ((!window || !window->isExposed()) && m_nShowWaitMs < NV_SHOW_WAIT_MS) {
+        m_nShowWaitMs += NV_SHOW_CHECK_MS;
+        QTimer::singleShot(NV_SHOW_CHECK_MS, this, [this] { EraseWait(); });
+        return;
+    }
+    // Drawn and handed to the screen now, not when the loop runs again.
     repaint();
     TavroSleep(NV_ERASE_WAIT_MS);
     SetTimer(1, NV_STEP_TIMER_MS);

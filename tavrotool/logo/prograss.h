@@ -5,6 +5,10 @@
 // of 512 bytes with a short pause after each). When every image is sent it
 // records the list in the LOGO section of the profile.
 //
+// The erase pause blocks the dialog's thread; it starts once the window is
+// exposed and "Erasing..." drawn into it, so the dialog is on screen while
+// the printer erases.
+//
 // Timers 1 (first image) and 2 (each further image, then the end) fire
 // after 10 ms and are stopped by their own handler, so Cancel is handled
 // between images only and an image is never cut.
@@ -28,6 +32,10 @@ constexpr int IDC_UPLOAD_PROGRESS = 1069;
 
 // Pauses of the upload (ms).
 constexpr int NV_ERASE_WAIT_MS = 3500;
+// The erase pause holds the dialog's thread, so it begins only once the
+// window system shows the dialog: checked this often, for at most this long.
+constexpr int NV_SHOW_CHECK_MS = 10;
+constexpr int NV_SHOW_WAIT_MS = 2000;
 constexpr int NV_BLOCK_WAIT_MS = 10;
 constexpr int NV_STEP_TIMER_MS = 10;
 
@@ -63,4 +71,5 @@ private:
 
     CLogoLink& m_Link;
     QTimer m_Timer[3];
+    int m_nShowWaitMs = 0; // how long the erase pause has waited for the window
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 
@@ -11,8 +12,19 @@ bool Screenshots::Save(QWidget* w, const QString& name)
     w->show();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+    return Write(w->grab(), name);
+}
+
+bool Screenshots::SaveOnScreen(QWidget* w, const QString& name)
+{
+    QScreen* screen = w->screen();
+    return Write(screen ? screen->grabWindow(w->winId()) : QPixmap(), name);
+}
+
+bool Screenshots::Write(const QPixmap& picture, const QString& name)
+{
     const QString path = QDir(m_folder).filePath(name + ".png");
-    const bool ok = w->grab().save(path);
+    const bool ok = !picture.isNull() && picture.save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     m_allWritten &= ok;
     return ok;

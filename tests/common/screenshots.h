@@ -5,6 +5,7 @@
 // for Korean); the tag ("en", "ko") goes into the file names.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
@@ -19,11 +20,16 @@ public:
     // Shows the widget, lets it lay out and paint, and saves its picture as
     // <output folder>/<name>.png; prints "wrote <path>" or "FAILED <path>".
     bool Save(QWidget* w, const QString& name);
+    // Saves what the screen shows of the widget's window at this moment, as
+    // the user sees it (nothing is shown, laid out or painted first).
+    bool SaveOnScreen(QWidget* w, const QString& name);
 
     // False once a picture could not be written.
     bool allWritten() const { return m_allWritten; }
 
 private:
+    bool Write(const QPixmap& picture, const QString& name);
+
     QString m_folder;
     QString m_tag;
     bool m_allWritten = true;

@@ -1,9 +1,10 @@
 // Renders the five pages of the logo sheet into PNG files for a visual
 // check:
 //   logo_screenshots <output folder> <tag>
-// with three pictures in the list, the first one selected. The language
-// follows the locale of the process (LC_ALL=ko_KR.UTF-8 for Korean). The
-// printer double on a serial pty stands in for the printer; nothing is sent.
+// with three pictures in the list, the first one selected, and takes what
+// the screen shows of the Uploading dialog during its erase pause. The
+// language follows the locale of the process (LC_ALL=ko_KR.UTF-8 for
+// Korean). The printer double on a serial pty stands in for the printer.
 #include "logosheetrig.h"
 
 #include "logolist.h"
@@ -12,11 +13,14 @@
 #include "listctrls.h"
 #include "myproperty.h"
 #include "page1selection.h"
+#include "page3upload.h"
 #include "ports.h"
+#include "prograss.h"
 #include "select.h"
 
 #include "screenshots.h"
 
+#include <QApplication>
 #include <QPainter>
 
 int main(int argc, char* argv[])
@@ -62,6 +66,18 @@ int main(int argc, char* argv[])
             ok &= rig.Go(i);
             ok &= shots.Save(&sheet, QStringLiteral("logo-%1-%2").arg(QString::fromLatin1(names[i]), shots.tag()));
         }
-        return ok;
+
+        bool erasingShot = false;
+        rig.onSleep = [&](int ms) {
+            if (ms != NV_ERASE_WAIT_MS || erasingShot)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dlg = dynamic_cast<CPrograss*>(w); dlg && dlg->isVisible())
+                    erasingShot = shots.SaveOnScreen(dlg, QStringLiteral("logo-upload-erasing-%1").arg(shots.tag()));
+        };
+        ok &= rig.Go(rig.IndexOf<CPage3Upload>());
+        rig.Find<CPage3Upload>()->OnUpload();
+        rig.onSleep = nullptr;
+        return ok && erasingShot;
     });
 }

@@ -19,8 +19,11 @@
 #include "socklane.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -274,6 +277,36 @@ TEST(Upload, CancelBeforeTheFirstImageSendsOnlyEmptyImages)
     ASSERT_TRUE(rig.printer->Recorder().WaitReceived(want.size(), 5000));
     EXPECT_EQ(rig.Received(), want);
     EXPECT_EQ(g_nImageCount, 0);
+}
+
+// The erase pause blocks the Uploading dialog: by then the dialog is on
+// screen as it draws itself, showing "Erasing...".
+TEST(Upload, ErasingIsOnScreenDuringTheErasePause)
+{
+    LogoRig rig(RigLink::Parallel);
+    rig.List({rig.Picture("a.png", 24, 8, 1)});
+    QString status;
+    QImage onScreen, drawn;
+    rig.onSleep = [&](int ms) {
+        if (ms != NV_ERASE_WAIT_MS)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = dynamic_cast<CPrograss*>(w);
+            if (!dlg || !dlg->isVisible())
+                continue;
+            status = FindControl<QLabel>(dlg, IDC_UPLOAD_STATUS)->text();
+            onScreen = dlg->screen()->grabWindow(dlg->winId()).toImage();
+            drawn = dlg->grab().toImage();
+        }
+    };
+    rig.OpenSheet();
+    ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
+    rig.Find<CPage3Upload>()->OnUpload();
+
+    EXPECT_EQ(status, "Erasing...");
+    ASSERT_FALSE(onScreen.isNull()) << "the dialog was never on screen";
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_UPLOAD_COMPLETE)}));
 }
 
 TEST(Upload, EmptyListErasesEveryImage)
