@@ -261,13 +261,19 @@ void CDownLoadDlg::OnRcvData()
 
 void CDownLoadDlg::SendAllBlocks()
 {
-    while (!m_Seq.AtEnd()) {
-        m_Seq.PrepareBlock();
-        setWindowTitle(QString::asprintf("Writing...(%lX)", static_cast<unsigned long>(m_Seq.Current())));
-        if (!SendPacket())
-            return;
+    // One block per turn of the event loop: with the pause after each block
+    // a whole area takes several seconds, and the window answers meanwhile.
+    if (m_Phase != PHASE_WRITING)
+        return; // the download was ended
+    if (m_Seq.AtEnd()) {
+        Finish();
+        return;
     }
-    Finish();
+    m_Seq.PrepareBlock();
+    setWindowTitle(QString::asprintf("Writing...(%lX)", static_cast<unsigned long>(m_Seq.Current())));
+    if (!SendPacket())
+        return;
+    QTimer::singleShot(0, this, [this] { SendAllBlocks(); });
 }
 
 void CDownLoadDlg::EndDownload()

@@ -7,7 +7,9 @@
 //
 // The erase phase is a timer: six steps of the area's erase time, one more
 // dot in the caption at each; replies that arrive meanwhile wait in the
-// queue until it is over.
+// queue until it is over. The parallel port's blocks go one per turn of the
+// event loop, so the window answers and Cancel ends the download as on the
+// other links.
 #pragma once
 
 #include "fw15sequence.h"

@@ -16,6 +16,11 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Shown without a window on screen: the tests need no painting.
@@ -117,6 +122,39 @@ TEST(DownLoadDlg, DleDleAckDoesNotAdvance)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(g_Ports.m_bOpen);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(f.boxes.Texts().empty());
+}
+
+// On a parallel port the blocks go back to back with a pause after each;
+// the window answers between them, and Cancel ends the download as it does
+// on the other links.
+TEST(DownLoadDlg, ParallelBlocksLeaveTheDialogAnswering)
+{
+    FwFixture f(PrinterLink::Parallel, MODEL_TAVRO61, FirmwareHandler::BLOCKS);
+    ScopedDelayHook shortWaits([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5))); });
+    f.handler->SetAnswering(false);
+    TestDownLoadDlg dlg;
+    std::atomic<int> answerMs{-2};
+    std::thread probe([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (f.handler->BlockPackets().size() < 4 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        answerMs = PostedCallDelayMs(&dlg, 1000);
+    });
+    Start(dlg, f, IDC_FW15_AREA_PROGRAM);
+    const bool probed = WaitFor([&] { return answerMs != -2; }, 15000);
+    probe.join();
+    ASSERT_TRUE(probed);
+    EXPECT_GE(answerMs, 0);
+    EXPECT_LT(answerMs, 250);
+
+    ASSERT_EQ(dlg.GetPhase(), CDownLoadDlg::PHASE_WRITING);
+    Button(&dlg, IDCANCEL)->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(g_Ports.m_bOpen);
+    const size_t sent = f.handler->BlockPackets().size();
+    EXPECT_LT(sent, 1u + 0x20000 / 512);
+    EXPECT_FALSE(WaitFor([&] { return f.handler->BlockPackets().size() > sent; }, 300));
     EXPECT_TRUE(f.boxes.Texts().empty());
 }
 
