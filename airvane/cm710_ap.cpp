@@ -49,6 +49,8 @@ cM710_AP::cM710_AP(QWidget* parent)
     m_ipAddress = WithId(new CIpAddressCtrl(this), IDC_IP_ADDRESS);
     m_ipSubnet = WithId(new CIpAddressCtrl(this), IDC_SUBNET_MASK);
     m_ipGateway = WithId(new CIpAddressCtrl(this), IDC_GATEWAY);
+    for (CIpAddressCtrl* ip : {m_ipAddress, m_ipSubnet, m_ipGateway})
+        ip->SetAddress(QStringLiteral("0.0.0.0"));
     m_editSocketPort = WithId(new QLineEdit(this), IDC_SOCKET_PORT);
     m_editSocketPort->setValidator(new QIntValidator(0, 65535, m_editSocketPort));
     m_editMac = WithId(new QLineEdit(this), IDC_MAC_ADDRESS);

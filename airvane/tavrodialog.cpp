@@ -30,6 +30,8 @@ void CTavroDialog::CreateAddressControls()
     m_ipAddress = WithId(new CIpAddressCtrl(this), IDC_IP_ADDRESS);
     m_ipSubnet = WithId(new CIpAddressCtrl(this), IDC_SUBNET_MASK);
     m_ipGateway = WithId(new CIpAddressCtrl(this), IDC_GATEWAY);
+    for (CIpAddressCtrl* ip : {m_ipAddress, m_ipSubnet, m_ipGateway})
+        ip->SetAddress(QStringLiteral("0.0.0.0"));
     m_editSocketPort = WithId(new QLineEdit(this), IDC_SOCKET_PORT);
 }
 

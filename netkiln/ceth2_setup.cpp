@@ -1,5 +1,6 @@
 #include "ceth2_setup.h"
 
+#include "ipaddressctrl.h"
 #include "langid.h"
 #include "msgbox.h"
 
@@ -19,10 +20,6 @@
 
 namespace {
 
-// A dotted IPv4 address while it is typed: up to four numbers of 0 to 255.
-const char* const kIpPattern =
-    "^((25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])\\.){0,3}(25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])?$";
-
 constexpr int kListWidth = 660;
 constexpr int kListHeight = 200;
 
@@ -31,14 +28,6 @@ W* WithId(W* control, int id)
 {
     control->setObjectName(QString::number(id));
     return control;
-}
-
-QLineEdit* AddressEdit(QWidget* parent, int id)
-{
-    auto* edit = WithId(new QLineEdit(parent), id);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kIpPattern)), edit));
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 24);
-    return edit;
 }
 
 QString Text(const std::string& s)
@@ -63,9 +52,9 @@ CEth2_SetUp::CEth2_SetUp(QWidget* parent) : QDialog(parent)
     m_listDevice->setFixedSize(kListWidth, kListHeight);
     m_listDevice->viewport()->installEventFilter(this);
 
-    m_editIp = AddressEdit(this, IDC_IPADDR);
-    m_editSubnet = AddressEdit(this, IDC_SUBNET);
-    m_editGateway = AddressEdit(this, IDC_GATEWAY);
+    m_editIp = WithId(new CIpAddressCtrl(this), IDC_IPADDR);
+    m_editSubnet = WithId(new CIpAddressCtrl(this), IDC_SUBNET);
+    m_editGateway = WithId(new CIpAddressCtrl(this), IDC_GATEWAY);
     m_editPort = WithId(new QLineEdit(this), IDC_PORT);
     m_editPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]{0,6}$")), m_editPort));
     m_editPort->setMaxLength(7);

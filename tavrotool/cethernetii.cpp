@@ -1,6 +1,7 @@
 #include "cethernetii.h"
 
 #include "airvane/airvane.h"
+#include "ipaddressctrl.h"
 #include "langid.h"
 #include "msgbox.h"
 #include "netkiln/netkiln.h"
@@ -17,20 +18,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace {
-// A dotted IPv4 address while it is typed: up to four numbers of 0 to 255.
-const char* const kIpPattern =
-    "^((25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])\\.){0,3}(25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])?$";
-} // namespace
-
 cEthernetII::cEthernetII(QWidget* parent) : CTavroDialog(parent)
 {
     setWindowTitle(QStringLiteral("Ethernet-II Network"));
 
     auto* labelIP = new QLabel(QStringLiteral("IP :"), this);
-    m_editIP = SetControlId(new QLineEdit(this), IDC_ETH_IP);
-    m_editIP->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kIpPattern)), m_editIP));
-    m_editIP->setMinimumWidth(m_editIP->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 24);
+    m_editIP = SetControlId(new CIpAddressCtrl(this), IDC_ETH_IP);
     labelIP->setBuddy(m_editIP);
 
     auto* labelPort = new QLabel(QStringLiteral("PORT :"), this);

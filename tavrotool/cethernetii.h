@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class CIpAddressCtrl;
 class QLineEdit;
 class QPushButton;
 
@@ -46,7 +47,7 @@ protected:
     void accept() override { OnOK(); }
 
 private:
-    QLineEdit* m_editIP;
+    CIpAddressCtrl* m_editIP;
     QLineEdit* m_editPort;
     QPushButton* m_btnSetting;
     QPushButton* m_btnLimitedAp;

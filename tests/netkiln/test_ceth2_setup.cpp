@@ -6,6 +6,7 @@
 #include "ethtestframes.h"
 
 #include "delay.h"
+#include "guitest.h"
 #include "mockdevtree.h"
 #include "msgbox.h"
 #include "netnslab.h"
@@ -158,6 +159,22 @@ TEST_F(EthDialogTest, DhcpBoxSwitchesTheAddressControls)
     QTest::mouseClick(Dhcp(), Qt::LeftButton);
     for (int id : {IDC_IPADDR, IDC_SUBNET, IDC_GATEWAY})
         EXPECT_TRUE(Edit(id)->isEnabled()) << id;
+}
+
+// A number above 255 typed into an address is shown as 255 with a message
+// that names the valid range, in each of the three address controls.
+TEST_F(EthDialogTest, AddressNumberAbove255IsClampedWithAMessage)
+{
+    for (int id : {IDC_IPADDR, IDC_SUBNET, IDC_GATEWAY}) {
+        SCOPED_TRACE(id);
+        boxes.Clear();
+        Edit(id)->clear();
+        QTest::keyClicks(Edit(id), "10.300.0.1");
+        EXPECT_EQ(Edit(id)->text(), "10.255.0.1");
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() == 1; }));
+        EXPECT_TRUE(Texts()[0].startsWith("300 ")) << Texts()[0].toStdString();
+        EXPECT_TRUE(Texts()[0].contains("0 ~ 255")) << Texts()[0].toStdString();
+    }
 }
 
 TEST_F(EthDialogTest, SetFrameFromTheControls)

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 
 int main(int argc, char* argv[])
@@ -38,6 +39,28 @@ int main(int argc, char* argv[])
                 box->button(QMessageBox::No)->click();
         });
         ShowMsg(MSG_CONFIRM_UPLOAD, MB_YESNO);
+
+        // A number above 255 typed into the address: the field shows 255 in
+        // its place and the message names the valid range.
+        {
+            g_Ports.m_strPort = "ETHERNET_II";
+            cEthernetII net;
+            net.show();
+            auto* ip = FindControl<QLineEdit>(&net, IDC_ETH_IP);
+            ip->clear();
+            bool shown = false;
+            OnNextModal([&](QWidget* w) {
+                shots.Save(&net, "network-ip-refused-" + tag);
+                shots.Save(w, "msgbox-ip-range-" + tag);
+                shown = true;
+                if (auto* box = qobject_cast<QMessageBox*>(w))
+                    box->button(QMessageBox::Ok)->click();
+            });
+            ip->insert(QStringLiteral("999.1.1.1"));
+            if (!WaitFor([&] { return shown; }))
+                return false;
+            net.hide();
+        }
 
         MessageBoxRecorder boxes;
         MockDevices devices;

@@ -2,6 +2,7 @@
 // connection test against a loopback listener. Every OK in these tests
 // targets 127.0.0.1.
 #include "cethernetii.h"
+#include "guitest.h"
 #include "langid.h"
 #include "messages.h"
 #include "msgbox.h"
@@ -152,6 +153,21 @@ TEST_F(NetworkDialogTest, MalformedAddressIsNotAPrinter)
     EXPECT_EQ(Indices(), std::vector<int>({MSG_PRINTER_CHECK_ERROR}));
     EXPECT_TRUE(m_dlg.isVisible());
     EXPECT_FALSE(printer.waitForNewConnection(100));
+}
+
+// A number above 255 typed into the address is never dropped unseen: the
+// field shows 255 in its place and a message names the valid range.
+TEST_F(NetworkDialogTest, TypedNumberAbove255IsClampedWithAMessage)
+{
+    m_dlg.show();
+    Edit(IDC_ETH_IP)->clear();
+    QTest::keyClicks(Edit(IDC_ETH_IP), "999.1.1.1");
+    EXPECT_EQ(Edit(IDC_ETH_IP)->text(), "255.1.1.1");
+    ASSERT_TRUE(WaitFor([&] { return m_boxes.Count() == 1; }));
+    const MessageBoxRecord box = m_boxes.Records()[0];
+    EXPECT_EQ(box.text, "999 is not a valid entry.\nPlease enter a number between 0 ~ 255.");
+    EXPECT_EQ(box.caption, "Ethernet-II Network");
+    EXPECT_TRUE(m_dlg.isVisible());
 }
 
 namespace {
