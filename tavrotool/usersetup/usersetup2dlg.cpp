@@ -1029,8 +1029,11 @@ void CUserSetup2Dlg::OnBnClickedGetValue()
         m_ParaPort.m_Queue.Clear();
         // A silent printer keeps each read waiting for its whole bound: the
         // queries run on their own thread, the buttons stay locked until
-        // the poll cycle ends.
+        // the poll cycle ends. SELF TEST would write to the port they use:
+        // it waits for their end.
         StopQueries();
+        m_bSelfTestBeforeQueries = Ctl(IDC_SELF_TEST)->isEnabled();
+        Enable(IDC_SELF_TEST, false);
         m_bStopQueries = false;
         const int run = ++m_nQueryRun;
         m_QueryThread = std::thread([this, run] {
@@ -1077,6 +1080,7 @@ void CUserSetup2Dlg::OnQueriesDone(bool written, int run)
     if (run != m_nQueryRun || !m_QueryThread.joinable())
         return;
     m_QueryThread.join();
+    Enable(IDC_SELF_TEST, m_bSelfTestBeforeQueries);
     if (!written) {
         GetFailure(MSG_READ_FAIL);
         return;

@@ -187,6 +187,7 @@ private:
     std::thread m_QueryThread;             // the parallel queries of Get Value
     std::atomic<bool> m_bStopQueries{false};
     int m_nQueryRun = 0;                   // tells a finished run's notice from a stopped one's
+    bool m_bSelfTestBeforeQueries = false; // SELF TEST's state while the queries hold it
 
     // Last member: stopped and joined before the queues above go away.
     CRcvDataProcess m_Parser;

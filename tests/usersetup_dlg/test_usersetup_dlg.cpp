@@ -124,10 +124,12 @@ TEST_P(RoundTrip, GetValueThenSetValueKeepsTheTable)
         EXPECT_TRUE(WaitFor([&] { return rig.handler->GsA0Count() == 1; }));
     }
 
+    const bool selfTest = Button(dlg.get(), IDC_SELF_TEST)->isEnabled();
     ASSERT_TRUE(rig.GetValue(*dlg, "12345678")) << "values did not arrive";
     if (p.link == RIG_PARALLEL) {
         EXPECT_FALSE(Button(dlg.get(), IDC_EXIT)->isEnabled()); // the poll cycle holds the buttons
         ASSERT_TRUE(rig.WaitPollCycle(*dlg));
+        EXPECT_EQ(Button(dlg.get(), IDC_SELF_TEST)->isEnabled(), selfTest);
         EXPECT_TRUE(WaitFor([&] { return rig.handler->GsA0Count() == 2; }));
         ASSERT_TRUE(WaitFor([&] {
             Bytes loose = rig.handler->LooseBytes();
@@ -714,6 +716,7 @@ TEST(UserSetupDialog, ParallelGetValueOnASilentPrinterLeavesTheDialogAnswering)
     rig.dbl.SetMisbehaviour(silent);
     auto dlg = rig.Open();
     ASSERT_TRUE(dlg->isVisible());
+    ASSERT_TRUE(Button(dlg.get(), IDC_SELF_TEST)->isEnabled());
 
     std::atomic<int> answerMs{-2};
     std::thread probe([&] {
@@ -730,7 +733,9 @@ TEST(UserSetupDialog, ParallelGetValueOnASilentPrinterLeavesTheDialogAnswering)
     EXPECT_LT(answerMs, 250);
 
     EXPECT_LT(rig.handler->Queries().size(), kQueryListParallelNet.size());
-    EXPECT_TRUE(NoneEnabled(dlg.get(), {IDC_GET_VALUE, IDC_TEST_PRINT, IDC_SET_VALUE, IDC_EXIT, IDC_DEFAULT_SETTING}));
+    // SELF TEST too: the queries hold the port.
+    EXPECT_TRUE(NoneEnabled(dlg.get(), {IDC_GET_VALUE, IDC_TEST_PRINT, IDC_SET_VALUE, IDC_EXIT, IDC_DEFAULT_SETTING,
+                                        IDC_SELF_TEST}));
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
     const size_t sent = rig.handler->Queries().size();
