@@ -474,7 +474,15 @@ void PrinterDouble::Run()
 void PrinterDouble::HandleInput(int fd, int conn)
 {
     uint8_t buf[4096];
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n;
+    {
+        // The round may have begun before the printer stopped taking bytes:
+        // no read starts once SetMisbehaviour has returned.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_misbehaviour.stopReading)
+            return;
+        n = ::read(fd, buf, sizeof buf);
+    }
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;
     if (n <= 0) {

@@ -124,7 +124,8 @@ struct Misbehaviour {
     int splitGapMs = 0;           // pause between the pieces
     long hangUpAfterBytes = -1;   // hang up once this many bytes were received
     bool garbage = false;         // send bytes of no meaning instead of each answer
-    bool stopReading = false;     // take no more bytes (a busy printer): the
+    bool stopReading = false;     // take no more bytes (a busy printer), from
+                                  // the moment SetMisbehaviour returns: the
                                   // system's writes stall once buffers are full
     int segmentSize = 0;          // TCP: the segment size announced to later
                                   // connections (0: the system's). A small one

@@ -185,6 +185,31 @@ TEST(PrinterDouble, Misbehaviour)
     }
 }
 
+// A printer that stops taking bytes takes none sent after the call, even
+// while the worker still waits on the link it polled before; it takes them
+// again once it reads on.
+TEST(PrinterDouble, StopReadingHoldsAtOnce)
+{
+    for (PrinterDouble::Transport transport : {PrinterDouble::SERIAL_PTY, PrinterDouble::TCP_LOOPBACK}) {
+        SCOPED_TRACE(transport);
+        PrinterDouble d(transport);
+        ASSERT_TRUE(d.Start());
+        int fd = transport == PrinterDouble::TCP_LOOPBACK ? ConnectTcp(d.Port()) : OpenSlave(d);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "a", 1), 1);
+        ASSERT_TRUE(d.Recorder().WaitReceived(1, 2000)); // the link is being polled now
+        Misbehaviour busy;
+        busy.stopReading = true;
+        d.SetMisbehaviour(busy);
+        ASSERT_EQ(::write(fd, "b", 1), 1);
+        EXPECT_FALSE(d.Recorder().WaitReceived(2, 200));
+        d.SetMisbehaviour(Misbehaviour());
+        EXPECT_TRUE(d.Recorder().WaitReceived(2, 2000));
+        EXPECT_EQ(d.Recorder().Received(), (Bytes{'a', 'b'}));
+        ::close(fd);
+    }
+}
+
 TEST(PrinterDouble, HangUpMidTransfer)
 {
     {

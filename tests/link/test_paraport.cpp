@@ -168,7 +168,6 @@ TEST_F(ParaPort, WriteThatIsNotTakenTimesOut)
     Misbehaviour busy;
     busy.stopReading = true;
     printer.SetMisbehaviour(busy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(port.Open("lp0"), 1);
     std::vector<BYTE> big(256 * 1024, 0x55);
     auto t0 = Clock::now();

@@ -13,6 +13,7 @@
 #include "ports.h"
 #include "printerdouble.h"
 #include "serialline.h"
+#include "threadprobe.h"
 #include "usbprint.h"
 
 #include <QApplication>
@@ -427,8 +428,10 @@ TEST_F(SerialPort, HangUpEndsTheWatchThreadAndFailsWrites)
     ASSERT_EQ(ports.Open(), 1);
     ASSERT_TRUE(printer.Send({1, 2, 3}));
     ASSERT_TRUE(WaitFor([&] { return window.bytes.size() == 3; }));
+    const pid_t watcher = pid_t(ports.m_dwThreadId.load());
+    ASSERT_TRUE(ThreadAlive(watcher));
     printer.HangUp();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(WaitThreadEnded(watcher, 3000)); // on its own, before Close
     BYTE b[4] = {1, 2, 3, 4};
     EXPECT_EQ(ports.Write(b, 4), 0);
     EXPECT_EQ(log.Entries(), std::vector<std::string>({"WriteFile get error result [5]"}));
@@ -442,7 +445,6 @@ TEST_F(SerialPort, WriteIsBoundedPerByte)
     Misbehaviour busy;
     busy.stopReading = true;
     printer.SetMisbehaviour(busy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the double's poll round ends
     ASSERT_EQ(ports.Open(), 1);
     // Fill every buffer between us and the printer (the pty moves bytes on
     // in the background, so until a pause brings no more room).

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -440,9 +441,11 @@ TEST(UserSetupDialog, PrinterGoneBeforeGetValue)
                              MockDeviceTree::NODE_NONE);
         }
 
+        QSignalSpy finished(dlg.get(), &QDialog::finished);
         Click(dlg.get(), IDC_GET_VALUE);
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitFor([&] { return rig.boxes.Count() > 0 && (!c.dialogEnds || finished.count() > 0); }));
         EXPECT_EQ(Indices(rig.boxes.Records()), std::vector<int>{c.message});
+        EXPECT_EQ(finished.count(), c.dialogEnds ? 1 : 0);
         EXPECT_EQ(!dlg->isVisible(), c.dialogEnds);
         if (c.lockDown) {
             EXPECT_TRUE(NoneEnabled(dlg.get(), LockDownSet()));
