@@ -5,6 +5,7 @@
 #include "delay.h"
 #include "mockdevtree.h"
 #include "modulechat.h"
+#include "threadprobe.h"
 #include "wifimodule_double.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -51,13 +54,19 @@ protected:
 
 TEST_F(LinkTest, OpensRawAt115200AndClosesAgain)
 {
+    // Opened first: an exclusive port refuses later opens (except root's).
+    int probe = ::open(module.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    auto exclusive = [probe] {
+        int on = -1;
+        EXPECT_EQ(::ioctl(probe, TIOCGEXCL, &on), 0);
+        return on;
+    };
     ASSERT_EQ(port.Open("ttyACM0", 115200), 1);
     EXPECT_TRUE(port.IsConnected());
-    int fd = ::open(module.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
+    EXPECT_EQ(exclusive(), 1) << "the port is not shared";
     termios tio{};
-    ASSERT_EQ(::tcgetattr(fd, &tio), 0);
-    ::close(fd);
+    ASSERT_EQ(::tcgetattr(probe, &tio), 0);
     EXPECT_EQ(cfgetospeed(&tio), speed_t(B115200));
     EXPECT_EQ(cfgetispeed(&tio), speed_t(B115200));
     EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
@@ -68,12 +77,12 @@ TEST_F(LinkTest, OpensRawAt115200AndClosesAgain)
     port.Close();
     EXPECT_FALSE(port.IsConnected());
     EXPECT_EQ(port.m_hComm, -1);
+    EXPECT_EQ(exclusive(), 0);
     // Closed ports are opened again by the next handler.
     ASSERT_EQ(port.Open("ttyACM0", 115200), 1);
-    if (::geteuid() != 0) {
-        CCommThread second;
-        EXPECT_EQ(second.Open("ttyACM0", 115200), 0) << "the port is not shared";
-    }
+    EXPECT_EQ(exclusive(), 1);
+    port.Close();
+    ::close(probe);
 }
 
 TEST_F(LinkTest, OpenFailures)
@@ -203,17 +212,33 @@ TEST_F(LinkTest, FullRingLosesNothing)
     EXPECT_EQ(got, text);
 }
 
+// After a hang-up the reader stays until Close but leaves the dead line
+// alone: it sleeps instead of spinning on it.
 TEST_F(LinkTest, HangUpEndsNothingButTheTraffic)
 {
+    const std::set<pid_t> before = ThreadIds();
     ASSERT_EQ(port.Open("ttyACM0", 115200), 1);
+    const pid_t reader = NewThreadSince(before);
+    ASSERT_NE(reader, 0);
     module.Link().HangUp();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     CModuleChat chat = Chat();
     ScopedDelayHook fast([](int) {});
     chat.SendCommandLines("AT\r\n");
     EXPECT_EQ(chat.Unanswered(), 1);
+
+    const long long cpu = ThreadCpuMicros(reader);
+    ASSERT_GE(cpu, 0) << "the reader runs until Close";
+    const auto spun = [&] { return ThreadCpuMicros(reader) - cpu > 10000; };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!spun() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(spun()) << "the reader used " << (ThreadCpuMicros(reader) - cpu) << " us";
+    EXPECT_TRUE(ThreadAlive(reader));
+    EXPECT_TRUE(port.IsConnected());
+
     const auto start = std::chrono::steady_clock::now();
     port.Close();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(port.IsConnected());
+    EXPECT_FALSE(ThreadAlive(reader));
 }
