@@ -172,6 +172,38 @@ TEST_F(NetworkDialogTest, TypedNumberAbove255IsClampedWithAMessage)
 
 namespace {
 
+// The wireless library's exports that the dialog calls are taken by these
+// stand-ins (a definition in the program comes before the library's): each
+// call is noted with its window and the number of message boxes recorded
+// before it.
+struct WifiCall {
+    std::string name;
+    void* window;
+    size_t boxesBefore;
+};
+std::vector<WifiCall> g_wifiCalls;
+const MessageBoxRecorder* g_wifiBoxes = nullptr;
+
+unsigned char NoteWifiCall(const char* name, void* window)
+{
+    g_wifiCalls.push_back({name, window, g_wifiBoxes ? g_wifiBoxes->Count() : 0});
+    return 1; // the caller ignores the byte
+}
+
+} // namespace
+
+extern "C" unsigned char WiFi_test(void* hWnd)
+{
+    return NoteWifiCall("WiFi_test", hWnd);
+}
+
+extern "C" unsigned char WiFi_test3(void* hWnd)
+{
+    return NoteWifiCall("WiFi_test3", hWnd);
+}
+
+namespace {
+
 // Ends every modal window that comes up while f runs (the setting libraries'
 // dialogs and their message boxes) and returns their titles in order.
 template <class F>
@@ -197,17 +229,21 @@ TEST_F(NetworkDialogTest, SettingButtonsLaunchTheSettingLibraries)
     struct Case {
         const char* port;
         int button;
-        bool notice;
-        const char* dialog; // nullptr: nothing opens
+        const char* wifiExport; // nullptr: the wireless library is not called
+        const char* dialog;     // nullptr: no window opens
     } cases[] = {
-        {"ETHERNET_II", IDC_NETWORK_SETTING, false, "Ethernet-II Network Setting (for TAVRO Series) Build 20190107"},
-        {"ETHERNET_II", IDC_LIMITED_AP, false, nullptr},
-        {"WIFI", IDC_NETWORK_SETTING, true, "WLAN Setup Dialog v1.12 (Build 20190107)"},
-        {"WIFI", IDC_LIMITED_AP, true, "WLAN AP Network Setting v1.07 (Build 20190107)"},
+        {"ETHERNET_II", IDC_NETWORK_SETTING, nullptr, "Ethernet-II Network Setting (for TAVRO Series) Build 20190107"},
+        {"ETHERNET_II", IDC_LIMITED_AP, nullptr, nullptr},
+        {"WIFI", IDC_NETWORK_SETTING, "WiFi_test", nullptr},
+        {"WIFI", IDC_LIMITED_AP, "WiFi_test3", nullptr},
     };
+    g_wifiBoxes = &m_boxes;
+    void* const window = static_cast<QWidget*>(&m_dlg);
     for (const Case& c : cases) {
         for (int round = 0; round < 2; ++round) { // the notice comes every time
+            SCOPED_TRACE(testing::Message() << c.port << " " << c.button << " round " << round);
             m_boxes.Clear();
+            g_wifiCalls.clear();
             g_Ports.m_strPort = c.port;
             std::vector<std::string> seen = CloseModalsDuring([&] {
                 if (c.button == IDC_NETWORK_SETTING)
@@ -216,25 +252,25 @@ TEST_F(NetworkDialogTest, SettingButtonsLaunchTheSettingLibraries)
                     m_dlg.OnBnClickedLimitedAp();
             });
             auto boxes = m_boxes.Records();
-            if (c.notice) {
-                ASSERT_EQ(boxes.size(), 1u) << c.port;
+            if (c.wifiExport) {
+                ASSERT_EQ(boxes.size(), 1u);
                 EXPECT_EQ(boxes[0].text, "Turn on the printer and Connect a USB cable.");
                 EXPECT_EQ(boxes[0].caption, "Notice");
+                ASSERT_EQ(g_wifiCalls.size(), 1u);
+                EXPECT_EQ(g_wifiCalls[0].name, c.wifiExport);
+                EXPECT_EQ(g_wifiCalls[0].window, window);
+                EXPECT_EQ(g_wifiCalls[0].boxesBefore, 1u) << "the notice comes first";
             } else {
-                EXPECT_TRUE(boxes.empty()) << c.port;
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_TRUE(g_wifiCalls.empty());
             }
             if (c.dialog) {
-                ASSERT_FALSE(seen.empty()) << c.port << " " << c.button;
-                // Our own notice is recorded, never shown, so a shown
-                // "Notice" is the wireless library's own: with no printer
-                // attached it says so in place of its dialog.
-                if (c.notice)
-                    EXPECT_TRUE(seen.front() == c.dialog || seen.front() == "Notice") << seen.front();
-                else
-                    EXPECT_EQ(seen.front(), c.dialog);
+                ASSERT_FALSE(seen.empty());
+                EXPECT_EQ(seen.front(), c.dialog);
             } else {
                 EXPECT_TRUE(seen.empty());
             }
         }
     }
+    g_wifiBoxes = nullptr;
 }
