@@ -25,11 +25,13 @@ BOOL CMsgLog::Open(const std::string& path)
     }
     // O_NOFOLLOW: a symlink planted in the working directory never redirects
     // the log onto another file.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return FALSE;
-    // Advisory lock: a second TavroTool in the same directory does not share it.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Advisory lock: a second TavroTool in the same directory does not share
+    // it. The old log is emptied only once the lock is ours, so a second
+    // program never empties the log of the first.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return FALSE;
     }

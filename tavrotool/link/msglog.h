@@ -15,8 +15,9 @@ public:
     CMsgLog(const CMsgLog&) = delete;
     CMsgLog& operator=(const CMsgLog&) = delete;
 
-    // Creates the file anew (truncating an old one). On failure the log stays
-    // not open and later writes do nothing.
+    // Creates the file anew (truncating an old one) once it holds the file's
+    // lock; a file that another log holds is left untouched. On failure the
+    // log stays not open and later writes do nothing.
     BOOL Open(const std::string& path);
     void Write(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     // One entry naming a device or file that could not be opened and the

@@ -55,6 +55,28 @@ TEST(MsgLog, OpenTruncatesAndLongTextIsCut)
     EXPECT_EQ(text.substr(277), "\r\n");
 }
 
+// A second program in the same folder does not get the log: it neither
+// empties nor takes over the first one's file, which goes on growing whole.
+TEST(MsgLog, SecondOpenLeavesTheHoldersFileAlone)
+{
+    TempDir dir;
+    CMsgLog first;
+    ASSERT_TRUE(first.Open(dir.file("error.log")));
+    first.Write("first line");
+    CMsgLog second;
+    EXPECT_FALSE(second.Open(dir.file("error.log")));
+    second.Write("not written");
+    first.Write("second line");
+    first.Close();
+    QRegularExpression re(QString("^%1first line\r\n%1second line\r\n$").arg(kStamp));
+    const std::string text = ReadWholeFile(dir.file("error.log"));
+    EXPECT_TRUE(re.match(QString::fromStdString(text)).hasMatch()) << text;
+    // Once the holder is gone the next program starts a fresh log.
+    ASSERT_TRUE(second.Open(dir.file("error.log")));
+    second.Close();
+    EXPECT_EQ(ReadWholeFile(dir.file("error.log")), "");
+}
+
 TEST(MsgLog, RefusesSymlinkAndFailedOpenWritesNothing)
 {
     TempDir dir;
