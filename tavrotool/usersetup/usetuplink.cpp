@@ -151,9 +151,11 @@ void CUsetupLink::LockDown()
 
 bool CUsetupLink::Write(const void* buf, int len)
 {
+    // A write cut short by a time-out or an error reports the bytes that went
+    // out: only the whole frame counts as written.
     switch (Kind()) {
-    case USETUP_LINK_PARALLEL: return m_Para.Write(buf, len) != 0;
-    case USETUP_LINK_PORT: return m_Ports.Write(buf, len) != 0;
+    case USETUP_LINK_PARALLEL: return m_Para.Write(buf, len) == len;
+    case USETUP_LINK_PORT: return m_Ports.Write(buf, len) == len;
     case USETUP_LINK_NETWORK: break;
     }
     return false;
@@ -195,7 +197,7 @@ bool CUsetupLink::WriteQueries(const BYTE* codes, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
         const auto q = MakeQueryFrame(codes[i]);
-        if (!m_Ports.Write(q.data(), int(q.size())))
+        if (!Write(q.data(), int(q.size())))
             return false;
     }
     return true;
@@ -208,7 +210,10 @@ bool CUsetupLink::QueryParallel(const BYTE* codes, std::size_t n, const std::ato
         if (stop && stop->load())
             return true;
         const auto q = MakeQueryFrame(codes[i]);
-        if (!m_Para.Write(q.data(), int(q.size())))
+        // The port object only: this runs off the dialog's thread, which may
+        // use the connection object meanwhile.
+        const int len = int(q.size());
+        if (m_Para.Write(q.data(), len) != len)
             return false;
         TavroSleep(USETUP_QUERY_PACE_MS);
         const int got = m_Para.Read(buf, USETUP_PARALLEL_READ_SIZE);
@@ -258,17 +263,15 @@ UsetupSendResult CUsetupLink::SendSetFrames(const std::vector<BYTE>& frame)
         SocklaneSend(USETUP_EXIT.data(), int(USETUP_EXIT.size()));
         return USETUP_SENT;
     case USETUP_LINK_PARALLEL:
-        if (!m_Para.Write(frame.data(), int(frame.size())) ||
-            !m_Para.Write(USETUP_EXIT.data(), int(USETUP_EXIT.size())))
+        if (!Write(frame.data(), int(frame.size())) || !Write(USETUP_EXIT.data(), int(USETUP_EXIT.size())))
             return USETUP_WRITE_FAILED;
         TavroSleep(USETUP_PARALLEL_SETTLE_MS);
         m_Para.Close();
-        if (!m_Para.Open(m_Ports.m_strPort) || !m_Para.Write(USETUP_GS_A0.data(), int(USETUP_GS_A0.size())))
+        if (!m_Para.Open(m_Ports.m_strPort) || !Write(USETUP_GS_A0.data(), int(USETUP_GS_A0.size())))
             return USETUP_WRITE_FAILED;
         return USETUP_SENT;
     case USETUP_LINK_PORT:
-        if (!m_Ports.Write(frame.data(), int(frame.size())) ||
-            !m_Ports.Write(USETUP_EXIT.data(), int(USETUP_EXIT.size())))
+        if (!Write(frame.data(), int(frame.size())) || !Write(USETUP_EXIT.data(), int(USETUP_EXIT.size())))
             return USETUP_WRITE_FAILED;
         return USETUP_SENT;
     }

@@ -81,8 +81,8 @@ public:
     // stays open); any other link closes the connection object.
     void LockDown();
 
-    // One write on the parallel or port link; false when nothing was
-    // written.
+    // One write on the parallel or port link; false unless every byte was
+    // written (a frame cut short is a failed write).
     bool Write(const void* buf, int len);
 
     // Each chunk as one write. Parallel and port stop at the first failed

@@ -46,3 +46,20 @@ bool WriteWholeFile(const std::string& path, const std::string& data)
     out << data;
     return bool(out);
 }
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &m_oldAction);
+    getrlimit(RLIMIT_FSIZE, &m_oldLimit);
+    rlimit lim = m_oldLimit;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_oldLimit);
+    sigaction(SIGXFSZ, &m_oldAction, nullptr);
+}

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,17 +144,11 @@ TEST_F(IniFixture, FailedWriteLeavesTheGoodFile)
     std::string before = ReadWholeFile(path);
     // Let the file-size limit cut the next write short (root is bound by it
     // too): the write must report failure and the old profile must stay whole.
-    struct sigaction ign {}, old {};
-    ign.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ign, &old);
-    rlimit oldLim{};
-    getrlimit(RLIMIT_FSIZE, &oldLim);
-    rlimit lim = oldLim;
-    lim.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &lim);
-    bool wrote = ini.WriteProfileString("LOGO", "Logofile2", std::string(200, 'x').c_str());
-    setrlimit(RLIMIT_FSIZE, &oldLim);
-    sigaction(SIGXFSZ, &old, nullptr);
+    bool wrote;
+    {
+        ScopedFileSizeLimit limit(16);
+        wrote = ini.WriteProfileString("LOGO", "Logofile2", std::string(200, 'x').c_str());
+    }
     EXPECT_FALSE(wrote);
     EXPECT_EQ(ReadWholeFile(path), before);
     // No temp file is left behind.

@@ -584,6 +584,50 @@ TEST(UserSetupDialog, TestPrintAndSelfTestFailures)
     }
 }
 
+// The last frame of an exchange goes out only in part (here a file-size
+// limit cuts the device's write short): the exchange failed and takes its
+// failure path.
+TEST(UserSetupDialog, LastFrameCutShortIsAFailedWrite)
+{
+    struct Case {
+        const char* name;
+        int button;
+        rlim_t room; // bytes the device takes; the exchange writes from offset 0
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {"test print", IDC_TEST_PRINT, 360 - 2, {MSG_WRITE_FAIL}}, // 2 bytes of CUT left out
+        {"set value", IDC_SET_VALUE, 8 + 15 + 5, {MSG_WRITE_FAIL}}, // ENTER, the frame, part of EXIT
+        {"get value", IDC_GET_VALUE, 25 * 7 + 3, {MSG_READ_FAIL}},  // part of the 26th query
+        {"self test", IDC_SELF_TEST, 16 - 2, {}},                  // 2 bytes of CUT left out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsetupRig rig(RIG_USB, MODEL_TAVRO67);
+        rig.tree.SetNode("usb/lp0", MockDeviceTree::NODE_FILE);
+        const std::string node = rig.tree.Dev() + "/usb/lp0";
+        auto dlg = rig.Open();
+        ASSERT_TRUE(dlg->isVisible());
+        Type(dlg.get(), 1063, "10");
+        ASSERT_EQ(ReadWholeFile(node), "");
+        rig.ClearSleeps();
+        {
+            ScopedFileSizeLimit limit(c.room);
+            Click(dlg.get(), c.button);
+        }
+        EXPECT_EQ(ReadWholeFile(node).size(), size_t(c.room));
+        EXPECT_EQ(Indices(rig.boxes.Records()), c.messages);
+        if (c.button == IDC_SELF_TEST) {
+            EXPECT_TRUE(NoneEnabled(dlg.get(), {IDC_DEFAULT_SETTING, IDC_GET_VALUE, IDC_SET_VALUE}));
+            EXPECT_EQ(rig.Sleeps(), std::vector<int>{}); // not the pause after a self test
+        } else {
+            EXPECT_TRUE(NoneEnabled(dlg.get(), LockDownSet()));
+            EXPECT_FALSE(g_Ports.m_bOpen.load());
+        }
+        dlg->reject();
+    }
+}
+
 // The rules of the setting controls.
 TEST(UserSetupDialog, ControlRules)
 {
