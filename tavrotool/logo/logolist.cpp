@@ -3,6 +3,10 @@
 #include "messages.h"
 #include "msgbox.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 CLogoList g_LogoList;
 
 int g_nSelImage = -1;
@@ -42,6 +46,14 @@ void ResetLogoOptions(int modelIndex)
     g_nThreshold = 128;
     g_bGrayPrint = FALSE;
     g_bStarEmulation = FALSE;
+}
+
+int CLogoList::TotalBytes() const
+{
+    std::int64_t total = 0;
+    for (const QString& size : m_astrSize)
+        total += size.trimmed().toInt();
+    return static_cast<int>(std::clamp<std::int64_t>(total, 0, std::numeric_limits<int>::max()));
 }
 
 QString LogoCountText(int count)

@@ -21,6 +21,9 @@ struct CLogoList {
     QString m_strSizeText;  // "%3ld / %3d KByte"
 
     int Rows() const { return static_cast<int>(m_astrNo.size()); }
+    // Sum of the Size column: the raster bytes of the listed images in the
+    // current mode (mono or gray), the one measure of how full the list is.
+    int TotalBytes() const;
     // Empties the four row arrays (the print selection and the texts stay).
     void ClearRows();
 };

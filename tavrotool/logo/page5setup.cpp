@@ -224,7 +224,7 @@ void CPage5Setup::OnGrayPrinting()
         const int v = size.trimmed().toInt();
         size = QString::number(factor > 0 ? v * 4 : v / 4);
     }
-    g_nTotalImageBytes = factor > 0 ? g_nTotalImageBytes * 4 : g_nTotalImageBytes / 4;
+    g_nTotalImageBytes = g_LogoList.TotalBytes();
     g_LogoList.m_strSizeText = QString::asprintf("%3ld / %3ld KByte", long(g_nTotalImageBytes / 1024), long(g_nNvCapacityKB));
 }
 

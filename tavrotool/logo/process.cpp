@@ -211,6 +211,9 @@ BOOL CProcess::AddImage(int number, const QString& path)
     }
 
     m_nCount += 1;
+    // The listed sizes, not a running figure of this object: the gray option
+    // changes them while the list is shown.
+    m_nTotalBytes = g_LogoList.TotalBytes();
 
     // Size estimate: the mono raster (without centring) at the print width.
     int width = w;
@@ -289,7 +292,7 @@ BOOL CProcess::AddFiles()
 
 BOOL CProcess::RemoveImage(int number)
 {
-    m_nTotalBytes = g_nTotalImageBytes;
+    m_nTotalBytes = g_LogoList.TotalBytes();
     int row = -1;
     for (int r = 0; r < g_LogoList.Rows(); ++r)
         if (LogoRowNumber(r) == number) {

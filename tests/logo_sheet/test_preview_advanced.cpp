@@ -16,6 +16,7 @@
 #include "page3upload.h"
 #include "page5setup.h"
 #include "ports.h"
+#include "process.h"
 #include "select.h"
 
 #include <QApplication>
@@ -238,6 +239,51 @@ TEST(Advanced, GraySizesAndTheirTexts)
     EXPECT_FALSE(g_bGrayPrint);
     EXPECT_EQ(g_LogoList.m_astrSize, (QStringList{"1000", "2000", "4096"}));
     EXPECT_EQ(g_nTotalImageBytes, 7096);
+}
+
+// After the gray switch the Select Image page checks and shows the list's
+// sizes in gray: a picture that would overfill the NV memory is refused, one
+// that fits adds to the gray total.
+TEST(Advanced, GrayTotalHoldsWhenPicturesAreAdded)
+{
+    struct Case {
+        const char* name;
+        int w, h;            // the added picture
+        bool accepted;
+        int total;
+        const char* sizeText;
+    };
+    const Case cases[] = {
+        {"overfills", 512, 160, false, 368640, "360 / 384 KByte"},
+        {"fits", 24, 8, true, 368640 + 96, "361 / 384 KByte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogoRig rig(RigLink::Serial);
+        std::vector<std::string> files;
+        for (int i = 0; i < 9; ++i)
+            files.push_back(rig.Picture("p" + std::to_string(i) + ".png", 512, 160, i));
+        rig.List(files);
+        ASSERT_EQ(g_nTotalImageBytes, 92160);
+        rig.OpenSheet();
+        ASSERT_TRUE(rig.Go(rig.IndexOf<CPage5Setup>()));
+        FindControl<QCheckBox>(rig.Find<CPage5Setup>(), IDC_GRAY_PRINTING)->click();
+        ASSERT_EQ(g_nTotalImageBytes, 368640);
+        ASSERT_TRUE(rig.Go(rig.IndexOf<CPage1Selection>()));
+
+        auto* page = rig.Find<CPage1Selection>();
+        CProcess::SetFileChooser([&](QStringList& out) {
+            out << QString::fromStdString(rig.Picture("new.png", c.w, c.h, 42));
+            return true;
+        });
+        page->OnOpenFile();
+        CProcess::SetFileChooser(nullptr);
+        EXPECT_EQ(rig.boxes.Texts(), c.accepted ? std::vector<QString>{} : std::vector<QString>{Msg(MSG_NV_AREA_TOO_SMALL)});
+        EXPECT_EQ(g_LogoList.Rows(), c.accepted ? 10 : 9);
+        EXPECT_EQ(g_nTotalImageBytes, c.total);
+        EXPECT_EQ(FindControl<QLineEdit>(page, IDC_IMAGE_TOTAL_SIZE)->text(), QString::fromLatin1(c.sizeText));
+        EXPECT_EQ(g_LogoList.m_strSizeText, QString::fromLatin1(c.sizeText));
+    }
 }
 
 TEST(Advanced, ValuesArePublishedWhenThePageIsLeft)
