@@ -527,22 +527,22 @@ void CTavroToolDlg::OnClickedSuffixHelp()
 void CTavroToolDlg::OnOK()
 {
     const QString device = m_cbDevice->currentText();
-    g_Ports.m_strPort = m_cbPort->currentText();
+    g_Ports.SetPortName(m_cbPort->currentText());
     g_Ports.m_nModel = ConnectionModelFromDeviceName(device);
 
     bool networkRan = false;
     int networkResult = QDialog::Accepted;
     if (m_nModel != MODEL_TAVRO61 && m_nInterface == IF_USB_PRINTER) {
-        g_Ports.m_strPort = QStringLiteral("USB");
+        g_Ports.SetPortName(QStringLiteral("USB"));
     } else if (m_nInterface == IF_ETHERNET) {
-        g_Ports.m_strPort = QStringLiteral("ETHERNET_II");
+        g_Ports.SetPortName(QStringLiteral("ETHERNET_II"));
         networkRan = true;
         networkResult = m_dlgEthernet.exec();
     } else if (m_nInterface == IF_WLAN) {
-        g_Ports.m_strPort = QStringLiteral("WIFI");
+        g_Ports.SetPortName(QStringLiteral("WIFI"));
         networkRan = true;
         networkResult = m_dlgEthernet.exec();
-        g_Ports.m_strPort = QStringLiteral("ETHERNET_II");
+        g_Ports.SetPortName(QStringLiteral("ETHERNET_II"));
     } else if (m_nInterface == IF_PARALLEL) {
         // The port name is the chosen parallel port.
     } else {

@@ -109,8 +109,14 @@ void CPorts::CopySettings(const CPorts& o)
     m_nFlow = o.m_nFlow;
     m_nDataBits = o.m_nDataBits;
     m_nParity = o.m_nParity;
-    m_strPort = o.m_strPort;
+    SetPortName(o.m_strPort);
     m_nBaud = o.m_nBaud;
+}
+
+void CPorts::SetPortName(const QString& name)
+{
+    m_strPort = name;
+    m_strFileTarget.clear();
 }
 
 void CPorts::StopWatchThread()

@@ -92,7 +92,12 @@ public:
     CPorts(const CPorts& other);
     CPorts& operator=(const CPorts& other);
 
-    // Opens the target named by m_strPort. 1 when open, else 0.
+    // Chooses the target by name (m_strPort). The name an earlier file target
+    // left in m_strPort is forgotten, so a port named like that file opens as
+    // the port.
+    void SetPortName(const QString& name);
+    // Opens the target named by m_strPort. 1 when open, else 0. The name the
+    // last file target left there, until a new one is chosen, is no port.
     int Open();
     // 1 when a target was closed, 0 when there was nothing to close (a
     // parallel port name always gives 1).
@@ -151,7 +156,7 @@ private:
     std::thread m_hWatchThread;            // the serial watch thread
     int m_nWakeFd = -1;                    // eventfd that wakes the watch thread
     std::atomic<PortKind> m_nOpenKind{PORT_NONE};
-    QString m_strFileTarget;               // name the file prompt gave the last file target
+    QString m_strFileTarget;               // name the last file target left in m_strPort; "" once a name is chosen
     UsbReplyUnescaper m_UsbUnescape;       // carries an ESC between pump reads
 };
 

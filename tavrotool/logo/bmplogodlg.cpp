@@ -41,7 +41,7 @@ void RunLogoTool(QWidget* parent)
         sheet.DoModal();
     }
     if (g_bLogoToFile)
-        g_Ports.m_strPort = QStringLiteral("FILE");
+        g_Ports.SetPortName(QStringLiteral("FILE"));
     CBmpLogoDlg dlg(parent);
     dlg.DoModal();
 }

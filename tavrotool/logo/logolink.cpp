@@ -34,7 +34,7 @@ bool CLogoLink::OpenPort(bool closeFirst, void* window)
     if (closeFirst)
         m_Ports.Close();
     if (g_bLogoToFile)
-        m_Ports.m_strPort = QStringLiteral("FILE");
+        m_Ports.SetPortName(QStringLiteral("FILE"));
     m_Ports.m_hNotifyWnd = window;
     m_pWindow = window;
     errno = 0;

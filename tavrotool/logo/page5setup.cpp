@@ -197,11 +197,11 @@ void CPage5Setup::OnPrintToFile()
 {
     m_bToFile = m_chkToFile->isChecked();
     if (m_bToFile) {
-        g_Ports.m_strPort = QStringLiteral("FILE");
+        g_Ports.SetPortName(QStringLiteral("FILE"));
         m_pDeviceText->setText(QStringLiteral("FILE"));
         g_bLogoToFile = TRUE;
     } else {
-        g_Ports.m_strPort = m_PortsCopy.m_strPort;
+        g_Ports.SetPortName(m_PortsCopy.m_strPort);
         m_pDeviceText->setText(DeviceText(g_strConnInfo));
         g_bLogoToFile = PortKindOf(g_Ports.m_strPort) == PORT_FILE ? TRUE : FALSE;
     }

@@ -616,6 +616,53 @@ TEST_F(FileTarget, NamesLikeDevicesAreStillPlainFiles)
     EXPECT_EQ(log.Entries(), std::vector<std::string>(6, "CPorts::Open() Invalid Handle\r\n"));
 }
 
+// A port chosen after an output file of the same name was written opens as
+// that port; only the name the file target left behind stays a file name.
+TEST_F(FileTarget, PortChosenAfterAFileOfItsNameOpens)
+{
+    PrinterDouble printer(PrinterDouble::SERIAL_PTY);
+    ASSERT_TRUE(printer.Start());
+    tree.AddUart("ttyS0", 4, printer.Path());
+    tree.AddParallel("lp0");
+    tree.AddUsbPrinter("lp1", "1c8a", "3a06");
+    const struct {
+        const char* name;
+        PortKind kind;
+        std::string device; // node that receives the port's bytes
+    } cases[] = {
+        {"ttyS0", PORT_SERIAL, ""},
+        {"lp0", PORT_PARALLEL, tree.Dev() + "/lp0"},
+        {"USB", PORT_USB, tree.Dev() + "/usb/lp1"},
+        {"FILE", PORT_FILE, ""}, // the prompt again: the file of that name anew
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedFileNamePrompt prompt([&c](QString* out) {
+            *out = c.name;
+            return true;
+        });
+        CPorts p;
+        SetSerial(p, "FILE");
+        p.m_nModel = MODEL_TAVRO63;
+        ASSERT_EQ(p.Open(), 1);
+        EXPECT_EQ(p.Write("file", 4), 4);
+        p.Close();
+        p.SetPortName(c.name);
+        ASSERT_EQ(p.Open(), 1);
+        EXPECT_EQ(p.OpenKind(), c.kind);
+        EXPECT_EQ(p.Write("port", 4), 4);
+        p.Close();
+        EXPECT_EQ(ReadWholeFile(dir.file(c.name)), c.kind == PORT_FILE ? "port" : "file");
+        if (!c.device.empty()) {
+            EXPECT_EQ(ReadWholeFile(c.device), "port");
+        }
+    }
+    EXPECT_TRUE(printer.Recorder().WaitReceived(4, 3000));
+    EXPECT_EQ(printer.Recorder().Received(), Bytes({'p', 'o', 'r', 't'}));
+    for (const std::string& e : log.Entries())
+        EXPECT_EQ(e.find("Invalid Handle"), std::string::npos) << e;
+}
+
 TEST_F(FileTarget, UnwritablePlaceIsLogged)
 {
     ScopedFileNamePrompt prompt([this](QString* out) {

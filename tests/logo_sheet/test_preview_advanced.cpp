@@ -190,13 +190,15 @@ TEST(Advanced, PrintToFileSwitchesThePortName)
     EXPECT_EQ(g_nMaxPrintDots, 512);
     TypeInto(page, IDC_MAX_DOTS, QStringLiteral("512"));
 
-    // Two uploads, each into a file of its own choosing.
+    // Two uploads, each into a file of its own choosing; the second is named
+    // like the port itself.
     std::string chosen;
     int prompts = 0;
     ScopedFileNamePrompt prompt([&](QString* name) {
         ++prompts;
-        chosen = rig.dir.file("out" + std::to_string(prompts) + ".prn");
-        *name = QString::fromStdString(chosen);
+        const std::string file = prompts == 1 ? "out1.prn" : "ttyS0";
+        chosen = rig.dir.file(file);
+        *name = QString::fromStdString(prompts == 1 ? chosen : file);
         return true;
     });
     ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
@@ -215,6 +217,14 @@ TEST(Advanced, PrintToFileSwitchesThePortName)
     EXPECT_EQ(g_Ports.m_strPort, QStringLiteral("ttyS0"));
     EXPECT_EQ(FindControl<QLabel>(page, IDC_SETUP_DEVICE_TEXT)->text(), QStringLiteral("TAVRO67 - ttyS0"));
     EXPECT_FALSE(g_bLogoToFile);
+    // The port opens again, although the last output file had its name.
+    ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
+    rig.boxes.Clear();
+    rig.Find<CPage3Upload>()->OnUpload();
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_UPLOAD_COMPLETE)}));
+    const Bytes opening = NvDefineOpening(false, 1);
+    EXPECT_TRUE(rig.printer->Recorder().WaitReceived(opening.size(), 5000));
+    EXPECT_EQ(prompts, 2);
 }
 
 TEST(Advanced, GraySizesAndTheirTexts)
