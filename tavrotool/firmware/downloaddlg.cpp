@@ -145,6 +145,8 @@ void CDownLoadDlg::OnOK()
         return;
     if (m_AreaGroup->checkedId() >= 0)
         m_nArea = m_AreaGroup->checkedId();
+    if (RefuseSevenDataBits(g_Ports, this))
+        return;
 
     g_Ports.m_nFlow = FLOW_NONE;
     g_Ports.m_hNotifyWnd = this;

@@ -309,6 +309,8 @@ void CPcDownLoad::Download(FwImageKind kind)
         return;
     m_nArea = m_AreaGroup->checkedId() >= 0 ? m_AreaGroup->checkedId() : FW_AREA_PROGRAM;
     m_FwFile.Save();
+    if (RefuseSevenDataBits(g_Ports, this))
+        return;
 
     // The file is read once; every test below is made on the bytes that are
     // sent.

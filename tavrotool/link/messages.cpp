@@ -159,6 +159,13 @@ const QString& Msg(int index)
     return (g_pMsg ? g_pMsg : g_strMsgEng)[index];
 }
 
+const QString& SevenDataBitsMsg()
+{
+    static const QString eng = QStringLiteral("Data Length is 7 Bits.\r\nFirmware and images can only be sent with 8 Bits.");
+    static const QString kor = QStringLiteral("데이터 길이가 7 Bits입니다.\r\n펌웨어와 이미지는 8 Bits에서만 보낼 수 있습니다.");
+    return g_pMsg == g_strMsgKor ? kor : eng;
+}
+
 int ShowMsg(int index, unsigned type, QWidget* parent)
 {
     return TavroMessageBox(Msg(index), type, QString(), index, parent);

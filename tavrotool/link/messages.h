@@ -97,6 +97,10 @@ void SelectMessageTable(unsigned short langId);
 // Message N of the chosen table (the English one before a table is chosen).
 const QString& Msg(int index);
 
+// A text of our own beside the tables, in the language of the chosen table:
+// firmware and images cannot be sent over a serial link of 7 data bits.
+const QString& SevenDataBitsMsg();
+
 // Shows message N (unformatted) with the message-box function.
 int ShowMsg(int index, unsigned type = 0, QWidget* parent = nullptr);
 // Shows message N formatted printf-style with the given text already built.

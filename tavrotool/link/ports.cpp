@@ -75,6 +75,14 @@ bool IsBareComLpt(const QString& name)
 
 } // namespace
 
+bool RefuseSevenDataBits(const CPorts& ports, QWidget* parent)
+{
+    if (ports.m_nDataBits != 7 || PortKindOf(ports.m_strPort) != PORT_SERIAL)
+        return false;
+    TavroMessageBox(SevenDataBitsMsg(), MB_OK | MB_ICONWARNING, QString(), -1, parent);
+    return true;
+}
+
 PortKind PortKindOf(const QString& name)
 {
     return PortKindOf(name.toStdString());

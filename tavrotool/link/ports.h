@@ -34,6 +34,7 @@
 #include <thread>
 
 class QComboBox;
+class QWidget;
 
 // Function in use, set by the function menu (m_byFunction).
 constexpr BYTE FUNC_LOGO = 1;
@@ -159,6 +160,12 @@ private:
     QString m_strFileTarget;               // name the last file target left in m_strPort; "" once a name is chosen
     UsbReplyUnescaper m_UsbUnescape;       // carries an ESC between pump reads
 };
+
+// For a transfer of binary data (firmware, NV images): true, after telling
+// the user why, when the connection is set to a serial port of 7 data bits.
+// Such a link loses the top bit of every byte, and the printer at the other
+// end is set the same way, so nothing may be sent.
+bool RefuseSevenDataBits(const CPorts& ports, QWidget* parent);
 
 // The serial watch thread. 1 after a normal end, 0 when it cannot watch.
 int ThreadWatchComm(CPorts* ports);

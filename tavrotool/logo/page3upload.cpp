@@ -163,8 +163,11 @@ void CPage3Upload::OnUpload()
 {
     if (ShowCapacityNotice(g_Ports.m_nModel, m_strSize))
         return;
-    CLogoLink link(g_Ports);
     const bool erase = g_LogoList.Rows() == 0;
+    // The erase stream is 7-bit clean; the rasters are not.
+    if (!erase && !LogoWritesToFile(g_Ports) && RefuseSevenDataBits(g_Ports, this))
+        return;
+    CLogoLink link(g_Ports);
     const int answer = erase ? ShowMsg(MSG_CONFIRM_ERASE_ALL, MB_YESNO, this)
                              : ShowMsg(MSG_CONFIRM_UPLOAD, MB_YESNO | LOGO_MB_ICONQUESTION, this);
     if (answer == IDYES) {

@@ -193,15 +193,19 @@ TEST(DownLoadDlg, FailuresNeverComplete)
         int port;              // 0: serial double, 1: parallel double, 2: no port, 3: USB double
         Bytes file;            // empty: no file
         long hangUpAfter;
-        int message;           // -1: the text names the USB device that went away
+        int message;           // -1: the text names the USB device that went away; -2: the 7-bit refusal
         bool okEnabled;
         size_t packets;        // packets the printer saw
+        int dataBits;
     } cases[] = {
-        {"port does not open", 2, File(), -1, MSG_INIT_FAIL, true, 0},
-        {"no file", 0, {}, -1, MSG_FILE_OPEN_ERROR, true, 0},
-        {"file ends inside the area", 0, Bytes(File().begin(), File().begin() + 0x1EFF00), -1, MSG_NOT_FIRMWARE_FILE, true, 0},
-        {"parallel printer hangs up", 1, File(), 5000, MSG_WRITE_FAIL, true, 0},
-        {"usb printer hangs up", 3, File(), 5000, -1, true, 0},
+        {"port does not open", 2, File(), -1, MSG_INIT_FAIL, true, 0, 8},
+        {"no file", 0, {}, -1, MSG_FILE_OPEN_ERROR, true, 0, 8},
+        {"file ends inside the area", 0, Bytes(File().begin(), File().begin() + 0x1EFF00), -1, MSG_NOT_FIRMWARE_FILE, true, 0, 8},
+        {"parallel printer hangs up", 1, File(), 5000, MSG_WRITE_FAIL, true, 0, 8},
+        {"usb printer hangs up", 3, File(), 5000, -1, true, 0, 8},
+        // A printer set to 7 bits could take no packet whole: not even the
+        // erase packet goes out.
+        {"serial link of 7 data bits", 0, File(), -1, -2, true, 0, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +214,7 @@ TEST(DownLoadDlg, FailuresNeverComplete)
         ScopedDelayHook noWaits([](int) {});
         if (c.port == 2)
             g_Ports.m_strPort = "ttyS9";
+        g_Ports.m_nDataBits = c.dataBits;
         if (c.hangUpAfter >= 0) {
             Misbehaviour mb;
             mb.hangUpAfterBytes = c.hangUpAfter;
@@ -224,8 +229,9 @@ TEST(DownLoadDlg, FailuresNeverComplete)
         }
         ASSERT_TRUE(WaitFor([&] { return !f.boxes.Records().empty() || !dlg.isVisible(); }, 20000));
         EXPECT_TRUE(dlg.isVisible());
-        const QString expected =
-            c.message >= 0 ? Msg(c.message) : QString::fromStdString(f.tree->Dev() + "/usb/lp0");
+        const QString expected = c.message >= 0 ? Msg(c.message)
+                                 : c.message == -2 ? SevenDataBitsMsg()
+                                                   : QString::fromStdString(f.tree->Dev() + "/usb/lp0");
         EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{expected});
         EXPECT_EQ(dlg.result(), 0) << "not ended as completed";
         EXPECT_EQ(Button(&dlg, IDOK)->isEnabled(), c.okEnabled);

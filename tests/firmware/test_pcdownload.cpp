@@ -318,6 +318,27 @@ TEST(PcDownLoad, DialogDestroyedMidTransferStopsItsWriter)
     EXPECT_FALSE(Has(f.boxes.Texts(), Msg(MSG_UPDATE_COMPLETE)));
 }
 
+TEST(PcDownLoad, SerialLinkOfSevenDataBitsIsRefusedBeforeAnythingIsSent)
+{
+    // The printer is set to 7 bits too: reopening at 8 would not help, and
+    // at 7 the top bit of every byte of the image would be lost.
+    FwFixture f(PrinterLink::Serial, MODEL_TAVRO67, FirmwareHandler::STREAMED);
+    ScopedDelayHook noWaits([](int) {});
+    g_Ports.m_nDataBits = 7;
+    const std::string path = f.WriteFile("fw.QOB", MakeFwImage(0x200000, "6331", 5));
+    TestPcDownLoad dlg;
+    dlg.show();
+    dlg.nextPath = QString::fromStdString(path);
+    Button(&dlg, IDC_FW_FILE_OPEN)->click();
+    f.boxes.Clear();
+    Button(&dlg, IDC_FW_DOWNLOAD)->click();
+    EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{SevenDataBitsMsg()});
+    EXPECT_FALSE(dlg.IsWriterRunning());
+    EXPECT_TRUE(Button(&dlg, IDC_FW_DOWNLOAD)->isEnabled());
+    EXPECT_FALSE(g_Ports.m_bOpen);
+    EXPECT_FALSE(f.printer->Recorder().WaitReceived(1, 300));
+}
+
 // --- The dialog's checks, against a parallel port that only takes bytes ---
 
 class PcDownLoadChecks : public ::testing::Test {

@@ -68,10 +68,14 @@ TEST(Messages, TableChosenByLanguageAndShownByIndex)
     MessageBoxRecorder rec;
     SelectMessageTable(LANGID_KOREAN);
     ShowMsg(MSG_QUEUE_FULL);
+    const QString sevenBitsKor = SevenDataBitsMsg();
     SelectMessageTable(0x0409);
     ShowMsg(MSG_QUEUE_FULL);
     SelectMessageTable(0x0812); // another identifier than 0x0412 reads English
     EXPECT_EQ(Msg(MSG_COMPLETED), "COMPLETED");
+    // Our own text beside the tables follows the chosen language too.
+    EXPECT_TRUE(SevenDataBitsMsg().startsWith("Data Length is 7 Bits."));
+    EXPECT_TRUE(sevenBitsKor.startsWith(QStringLiteral("데이터 길이")));
     auto r = rec.Records();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].text, g_strMsgKor[MSG_QUEUE_FULL]);

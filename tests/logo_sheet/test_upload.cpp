@@ -399,6 +399,33 @@ TEST(Upload, OpenFailures)
     }
 }
 
+TEST(Upload, SerialLinkOfSevenDataBitsRefusesImagesBeforeAnythingIsSent)
+{
+    // The printer at the other end is set to 7 bits as well: the top bit of
+    // every raster byte would be lost, so no image goes out at all.
+    LogoRig rig(RigLink::Serial);
+    g_Ports.m_nDataBits = 7;
+    rig.List({rig.Picture("a.png", 40, 16, 1)});
+    AppProfile().WriteProfileString("LOGO", "Logofile1", "/old/1.png");
+    rig.OpenSheet();
+    ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
+    rig.boxes.Clear();
+    rig.Find<CPage3Upload>()->OnUpload();
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{SevenDataBitsMsg()}));
+    EXPECT_FALSE(rig.printer->Recorder().WaitReceived(1, 300));
+    EXPECT_EQ(Key(1), "/old/1.png");
+    EXPECT_FALSE(g_Ports.m_bOpen);
+
+    // Erasing every image takes 7-bit bytes only and still runs.
+    g_LogoList.ClearRows();
+    rig.boxes.Clear();
+    rig.Find<CPage3Upload>()->OnUpload();
+    const Bytes want = Cat({CMD_PRINTER_CHECK, CMD_INIT, NV_ERASE_ALL});
+    ASSERT_TRUE(rig.printer->Recorder().WaitReceived(want.size(), 5000));
+    EXPECT_EQ(rig.Received(), want);
+    EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_ERASE_ALL)}));
+}
+
 TEST(Upload, HeaderWriteFailureOnTheSecondImage)
 {
     LogoRig rig(RigLink::Serial);
