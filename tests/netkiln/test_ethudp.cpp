@@ -145,7 +145,9 @@ TEST_F(EthUdpTest, SetWithoutTheAddressedPrintersAnswerSendsApplyButDoesNotClaim
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = printer.ReceivedBytes().size();
-        printer.SetSetAnswers(c.answers);
+        // One answer a millisecond: the printer side keeps reading meanwhile,
+        // so its own broadcasts coming back cannot crowd out the apply frame.
+        printer.SetSetAnswers(c.answers, 1);
         RecordingSink s;
         EthUdpSet(s, SetFrameForA());
         ASSERT_TRUE(printer.WaitReceived(before + 2, 2000));
