@@ -721,17 +721,48 @@ void CUserSetup2Dlg::setVisible(bool visible)
     }
 }
 
-void CUserSetup2Dlg::StopQueries()
+void CUserSetup2Dlg::RunLinkJob(std::function<int()> job, std::function<void(int)> then, bool holdsDialog)
 {
-    m_bStopQueries = true;
-    if (m_QueryThread.joinable())
-        m_QueryThread.join();
+    StopLinkJob();
+    // SELF TEST would write to the port the job uses.
+    m_bSelfTestBeforeJob = Ctl(IDC_SELF_TEST)->isEnabled();
+    Enable(IDC_SELF_TEST, false);
+    m_bStopLinkJob = false;
+    m_bLinkJobHoldsDialog = holdsDialog;
+    m_LinkJobDone = std::move(then);
+    const int run = ++m_nLinkJobRun;
+    m_LinkThread = std::thread([this, run, job = std::move(job)] {
+        PostWinMessage(this, WM_USETUP_LINK_JOB_DONE, quintptr(job()), run);
+    });
+}
+
+void CUserSetup2Dlg::OnLinkJobDone(int result, int run)
+{
+    // A stopped run was joined already; its notice means nothing any more.
+    if (run != m_nLinkJobRun || !m_LinkThread.joinable())
+        return;
+    m_LinkThread.join();
+    m_bLinkJobHoldsDialog = false;
+    Enable(IDC_SELF_TEST, m_bSelfTestBeforeJob);
+    const std::function<void(int)> then = std::move(m_LinkJobDone);
+    m_LinkJobDone = nullptr;
+    if (then)
+        then(result);
+}
+
+void CUserSetup2Dlg::StopLinkJob()
+{
+    m_bStopLinkJob = true;
+    if (m_LinkThread.joinable())
+        m_LinkThread.join();
+    m_bLinkJobHoldsDialog = false;
+    m_LinkJobDone = nullptr;
 }
 
 void CUserSetup2Dlg::CloseLinkAndStop()
 {
-    // The query thread uses the parallel-port object until it is joined.
-    StopQueries();
+    // The link thread uses the parallel-port object until it is joined.
+    StopLinkJob();
     m_PollTimer.stop();
     if (!m_bLinkClosed) {
         m_bLinkClosed = true;
@@ -742,6 +773,8 @@ void CUserSetup2Dlg::CloseLinkAndStop()
 
 void CUserSetup2Dlg::done(int r)
 {
+    if (m_bLinkJobHoldsDialog)
+        return; // ends once the link thread has given the port back
     CloseLinkAndStop();
     CTavroDialog::done(r);
 }
@@ -782,8 +815,8 @@ bool CUserSetup2Dlg::event(QEvent* e)
             OnSettingValue(int(m->wParam), qint64(m->lParam), m->text);
             return true;
         }
-        if (m->msg == WM_USETUP_QUERIES_DONE) {
-            OnQueriesDone(m->wParam != 0, int(m->lParam));
+        if (m->msg == WM_USETUP_LINK_JOB_DONE) {
+            OnLinkJobDone(int(m->wParam), int(m->lParam));
             return true;
         }
     }
@@ -1028,19 +1061,16 @@ void CUserSetup2Dlg::OnBnClickedGetValue()
         m_Parser.Stop();
         m_ParaPort.m_Queue.Clear();
         // A silent printer keeps each read waiting for its whole bound: the
-        // queries run on their own thread, the buttons stay locked until
-        // the poll cycle ends. SELF TEST would write to the port they use:
-        // it waits for their end.
-        StopQueries();
-        m_bSelfTestBeforeQueries = Ctl(IDC_SELF_TEST)->isEnabled();
-        Enable(IDC_SELF_TEST, false);
-        m_bStopQueries = false;
-        const int run = ++m_nQueryRun;
-        m_QueryThread = std::thread([this, run] {
-            const bool written =
-                m_Link.QueryParallel(kQueryListParallelNet.data(), kQueryListParallelNet.size(), &m_bStopQueries);
-            PostWinMessage(this, WM_USETUP_QUERIES_DONE, written ? 1 : 0, run);
-        });
+        // queries run on the link thread, the buttons stay locked until the
+        // poll cycle ends.
+        RunLinkJob(
+            [this] {
+                return m_Link.QueryParallel(kQueryListParallelNet.data(), kQueryListParallelNet.size(),
+                                            &m_bStopLinkJob)
+                           ? 1
+                           : 0;
+            },
+            [this](int written) { OnQueriesWritten(written != 0); }, false);
         return;
     }
     case USETUP_LINK_NETWORK:
@@ -1074,13 +1104,8 @@ void CUserSetup2Dlg::OnBnClickedGetValue()
     }
 }
 
-void CUserSetup2Dlg::OnQueriesDone(bool written, int run)
+void CUserSetup2Dlg::OnQueriesWritten(bool written)
 {
-    // A stopped run was joined already; its notice means nothing any more.
-    if (run != m_nQueryRun || !m_QueryThread.joinable())
-        return;
-    m_QueryThread.join();
-    Enable(IDC_SELF_TEST, m_bSelfTestBeforeQueries);
     if (!written) {
         GetFailure(MSG_READ_FAIL);
         return;
@@ -1326,11 +1351,23 @@ void CUserSetup2Dlg::OnBnClickedSetValue()
                 (code >> 16) & 0xFF, code >> 24);
     }
 
-    if (m_Link.SendSetFrames(frame.bytes) != USETUP_SENT) {
+    const bool usbMode = frame.hasUsbMode;
+    if (m_Link.Kind() == USETUP_LINK_PARALLEL) {
+        // The frames, the printer's pause and the reopen take over 5 s.
+        RunLinkJob([this, bytes = frame.bytes] { return int(m_Link.SendSetFrames(bytes)); },
+                   [this, usbMode](int sent) { OnSetFramesSent(UsetupSendResult(sent), usbMode); }, true);
+        return;
+    }
+    OnSetFramesSent(m_Link.SendSetFrames(frame.bytes), usbMode);
+}
+
+void CUserSetup2Dlg::OnSetFramesSent(UsetupSendResult sent, bool usbModeSent)
+{
+    if (sent != USETUP_SENT) {
         SetFailure();
         return;
     }
-    m_Link.FinishSet(frame.hasUsbMode);
+    m_Link.FinishSet(usbModeSent);
 
     Enable(IDC_GET_VALUE, !IsOldWindowsParallel());
     EnableAll({IDC_TEST_PRINT, IDC_SET_VALUE, IDC_EXIT, IDC_DEFAULT_SETTING}, true);

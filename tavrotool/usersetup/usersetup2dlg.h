@@ -10,11 +10,13 @@
 //
 // Threads: the reply parser (CRcvDataProcess) decodes the printer's replies
 // from the dialog's receive queue (or the parallel-port object's) and posts
-// each setting as WM_SETTING_VALUE. On a parallel link the queries of Get
-// Value run on a query thread, whose reads may each wait for their bound
-// while the window goes on answering; it posts WM_USETUP_QUERIES_DONE. Every
-// end of the dialog stops and joins the query thread, closes the link and
-// stops and joins the parser before the dialog goes away.
+// each setting as WM_SETTING_VALUE. On a parallel link the long exchanges
+// (the queries of Get Value, whose reads may each wait for their bound, and
+// the set frames of Set Value with the printer's pause and the reopen) run
+// on a link thread while the window goes on answering; SELF TEST is locked
+// meanwhile, and the thread posts WM_USETUP_LINK_JOB_DONE. Every end of the
+// dialog stops and joins the link thread, closes the link and stops and
+// joins the parser before the dialog goes away.
 #pragma once
 
 #include "myqueue.h"
@@ -29,6 +31,7 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
@@ -64,9 +67,9 @@ constexpr int USETUP_TEST_PRINT_WAIT_MS = 800;
 constexpr int USETUP_SELF_TEST_WAIT_MS = 1000;
 constexpr int USETUP_NET_VALUE_WAIT_MS = 800;
 
-// From the parallel query thread: wParam 1 when every query was written,
-// lParam the number of the query run.
-constexpr unsigned WM_USETUP_QUERIES_DONE = WM_USER + 0x30;
+// From the link thread: wParam the job's result, lParam the number of its
+// run.
+constexpr unsigned WM_USETUP_LINK_JOB_DONE = WM_USER + 0x30;
 
 // Largest NV user plus NV graphic memory (KB).
 constexpr int USETUP_NV_TOTAL_KB = 448;
@@ -155,9 +158,14 @@ private:
     bool CheckSendRanges();
     void EndAtOnce();
     void CloseLinkAndStop();
-    // The parallel queries have ended on the query thread.
-    void OnQueriesDone(bool written, int run);
-    void StopQueries();
+    // Runs job on the link thread; then(result) follows on the dialog's
+    // thread. While a job that holds the dialog runs, the dialog cannot end
+    // (its job cannot stop midway); any other job is stopped by the end.
+    void RunLinkJob(std::function<int()> job, std::function<void(int)> then, bool holdsDialog);
+    void OnLinkJobDone(int result, int run);
+    void StopLinkJob();
+    void OnQueriesWritten(bool written);
+    void OnSetFramesSent(UsetupSendResult sent, bool usbModeSent);
 
     void OnRadioClicked(int id);
     void OnWaterMarkEnable();
@@ -184,10 +192,12 @@ private:
     int m_nTick = 0;
     bool m_bEndAtOnce = false;             // the link did not open: end when shown
     bool m_bLinkClosed = true;             // nothing opened, or closed again
-    std::thread m_QueryThread;             // the parallel queries of Get Value
-    std::atomic<bool> m_bStopQueries{false};
-    int m_nQueryRun = 0;                   // tells a finished run's notice from a stopped one's
-    bool m_bSelfTestBeforeQueries = false; // SELF TEST's state while the queries hold it
+    std::thread m_LinkThread;              // the parallel port's long exchanges
+    std::atomic<bool> m_bStopLinkJob{false};
+    std::function<void(int)> m_LinkJobDone;
+    int m_nLinkJobRun = 0;                 // tells a finished run's notice from a stopped one's
+    bool m_bLinkJobHoldsDialog = false;
+    bool m_bSelfTestBeforeJob = false;     // SELF TEST's state while a job holds it
 
     // Last member: stopped and joined before the queues above go away.
     CRcvDataProcess m_Parser;

@@ -1,5 +1,5 @@
 // Helpers of the tests that drive dialogs: a wait that keeps the event loop
-// running, a hook on the next modal window, a probe of how fast a dialog
+// running, a hook on the next modal window, probes of how fast a dialog
 // answers, and the plain widget style.
 #pragma once
 
@@ -75,6 +75,52 @@ inline int PostedCallDelayMs(QObject* target, int timeoutMs)
         return -1;
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
+
+// Holds the first thread that reaches it until the test lets it go (at most
+// 10 s), after measuring from that thread how fast target answers a posted
+// call (PostedCallDelayMs). Later threads and later reaches pass at once.
+class AnswerProbe {
+public:
+    explicit AnswerProbe(QObject* target) : m_target(target) {}
+    void Reach()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_reached)
+            return;
+        m_reached = true;
+        lock.unlock();
+        const int ms = PostedCallDelayMs(m_target, 1000);
+        lock.lock();
+        m_answerMs = ms;
+        m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+    }
+    // True once a thread has been held and the answer measured.
+    bool Reached()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_answerMs != -2;
+    }
+    // The measured time in ms, -1 when no answer came within 1 s, -2 before.
+    int AnswerMs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_answerMs;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_cv.notify_all();
+    }
+
+private:
+    QObject* m_target;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_reached = false;
+    bool m_released = false;
+    int m_answerMs = -2;
+};
 
 // Qt's default style draws progress bars through image conversions that run
 // on the GUI library's worker pool, whose hand-offs the thread checker

@@ -20,10 +20,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -208,69 +204,33 @@ TEST(PcDownLoad, ExitAndCloseWaitForTheWriter)
     EXPECT_FALSE(dlg.isVisible());
 }
 
-// Holds the first end wait of a transfer until the test lets it go (at most
-// 10 s), after measuring from the waiting thread how fast the dialog answers
-// a posted call.
-class EndWaitGate {
-public:
-    explicit EndWaitGate(QObject* dlg) : m_dlg(dlg) {}
-    void operator()(int)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_entered)
-            return;
-        m_entered = true;
-        lock.unlock();
-        m_answerMs = PostedCallDelayMs(m_dlg, 1000);
-        lock.lock();
-        m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
-    }
-    bool Entered()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_entered;
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_cv.notify_all();
-    }
-    int AnswerMs() const { return m_answerMs; }
-
-private:
-    QObject* m_dlg;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_entered = false;
-    bool m_released = false;
-    std::atomic<int> m_answerMs{-2};
-};
-
 TEST(PcDownLoad, NetworkTransferLeavesTheDialogAnsweringButNotEnding)
 {
     FwFixture f(PrinterLink::Tcp, MODEL_TAVRO63, FirmwareHandler::STREAMED);
     const std::string path = f.WriteFile("fw.QOB", MakeFwImage(0x200000, "6331", 5));
     TestPcDownLoad dlg;
-    EndWaitGate gate(&dlg);
-    ScopedDelayHook hold([&](int ms) { gate(ms); });
+    // The first end wait is held until the checks below are done.
+    AnswerProbe gate(&dlg);
+    ScopedDelayHook hold([&](int) { gate.Reach(); });
     dlg.show();
     ChooseAndDownload(dlg, path, IDC_FW_AREA_PROGRAM);
     f.boxes.Clear();
-    ASSERT_TRUE(WaitFor([&] { return gate.Entered(); }, 10000));
-    ASSERT_TRUE(dlg.IsWriterRunning());
-    ASSERT_TRUE(WaitFor([&] { return gate.AnswerMs() != -2; }, 3000));
-    EXPECT_GE(gate.AnswerMs(), 0);
-    EXPECT_LT(gate.AnswerMs(), 250);
-
+    const bool reached = WaitFor([&] { return gate.Reached(); }, 10000);
+    const bool running = dlg.IsWriterRunning();
     // EXIT, Esc and the close box do nothing while the transfer runs.
-    EXPECT_FALSE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
+    const bool exitEnabled = Button(&dlg, IDC_FW_EXIT)->isEnabled();
     dlg.reject();
     dlg.close();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(dlg.isVisible());
-
+    const bool stayed = dlg.isVisible();
     gate.Release();
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(running);
+    EXPECT_GE(gate.AnswerMs(), 0);
+    EXPECT_LT(gate.AnswerMs(), 250);
+    EXPECT_FALSE(exitEnabled);
+    EXPECT_TRUE(stayed);
+
     ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning(); }, 20000));
     ASSERT_TRUE(WaitFor([&] { return f.handler->StreamPackets().size() == 1; }, 10000));
     EXPECT_EQ(f.handler->StreamPackets()[0].length, 0x9600Au);

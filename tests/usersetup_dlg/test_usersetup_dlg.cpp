@@ -158,7 +158,10 @@ TEST_P(RoundTrip, GetValueThenSetValueKeepsTheTable)
     EXPECT_EQ(rig.handler->MalformedFrames(), 0);
     EXPECT_EQ(rig.handler->GetTable(), table);
     EXPECT_EQ(rig.boxes.Count(), 0u) << "no stop-bit notice without a click on it";
-    EXPECT_TRUE(AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_TEST_PRINT, IDC_EXIT, IDC_DEFAULT_SETTING}));
+    // A parallel port gives the buttons back once it was opened again.
+    EXPECT_TRUE(WaitFor([&] {
+        return AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_TEST_PRINT, IDC_EXIT, IDC_DEFAULT_SETTING});
+    }));
 
     const std::vector<int> sleeps = rig.Sleeps();
     auto slept = [&](int ms) { return std::find(sleeps.begin(), sleeps.end(), ms) != sleeps.end(); };
@@ -790,4 +793,44 @@ TEST(UserSetupDialog, ParallelGetValueOnASilentPrinterLeavesTheDialogAnswering)
     EXPECT_EQ(rig.handler->Queries().size(), sent);
     EXPECT_LT(sent, kQueryListParallelNet.size());
     EXPECT_EQ(rig.boxes.Count(), 0u);
+}
+
+// Set Value on a parallel port pauses for the printer to take the settings
+// before the port is opened again; the window answers meanwhile, with the
+// buttons locked and the dialog kept open until the port is back.
+TEST(UserSetupDialog, ParallelSetValuePauseLeavesTheDialogAnswering)
+{
+    UsetupRig rig(RIG_PARALLEL, MODEL_TAVRO67);
+    auto dlg = rig.Open();
+    ASSERT_TRUE(dlg->isVisible());
+    ASSERT_TRUE(Button(dlg.get(), IDC_SELF_TEST)->isEnabled());
+    Type(dlg.get(), 1063, "10");
+
+    // The pause is held until the checks below are done.
+    AnswerProbe settle(dlg.get());
+    ScopedDelayHook hold([&](int ms) {
+        if (ms == USETUP_PARALLEL_SETTLE_MS)
+            settle.Reach();
+    });
+    Click(dlg.get(), IDC_SET_VALUE);
+    const bool reached = WaitFor([&] { return settle.Reached(); }, 10000);
+    const bool locked = NoneEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_TEST_PRINT, IDC_EXIT,
+                                                IDC_DEFAULT_SETTING, IDC_SELF_TEST});
+    dlg->reject(); // Escape waits for the port
+    const bool stayed = dlg->isVisible();
+    settle.Release();
+    ASSERT_TRUE(reached);
+    EXPECT_GE(settle.AnswerMs(), 0);
+    EXPECT_LT(settle.AnswerMs(), 250);
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(stayed);
+
+    ASSERT_TRUE(WaitFor([&] { return AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_TEST_PRINT, IDC_EXIT,
+                                                            IDC_DEFAULT_SETTING, IDC_SELF_TEST}); }));
+    EXPECT_EQ(rig.handler->ExitCount(), 1);
+    EXPECT_EQ(rig.handler->Get(0xFA), (Bytes{0x0A, 0x00}));
+    EXPECT_TRUE(WaitFor([&] { return rig.handler->GsA0Count() == 2; })) << "GS a 0 after the reopen";
+    EXPECT_EQ(rig.boxes.Count(), 0u);
+    Click(dlg.get(), IDC_EXIT);
+    EXPECT_FALSE(dlg->isVisible());
 }
