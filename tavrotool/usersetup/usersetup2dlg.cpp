@@ -1363,11 +1363,14 @@ void CUserSetup2Dlg::OnBnClickedSetValue()
 
 void CUserSetup2Dlg::OnSetFramesSent(UsetupSendResult sent, bool usbModeSent)
 {
-    if (sent != USETUP_SENT) {
+    if (sent == USETUP_WRITE_FAILED) {
         SetFailure();
         return;
     }
-    m_Link.FinishSet(usbModeSent);
+    if (sent == USETUP_NOT_CONNECTED)
+        ShowMsg(MSG_PRINTER_CHECK_ERROR, MB_OK, this); // the network printer dropped the connection
+    else
+        m_Link.FinishSet(usbModeSent);
 
     Enable(IDC_GET_VALUE, !IsOldWindowsParallel());
     EnableAll({IDC_TEST_PRINT, IDC_SET_VALUE, IDC_EXIT, IDC_DEFAULT_SETTING}, true);

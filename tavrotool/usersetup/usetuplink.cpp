@@ -161,6 +161,16 @@ bool CUsetupLink::Write(const void* buf, int len)
     return false;
 }
 
+bool CUsetupLink::NetSend(const void* buf, int len)
+{
+    // Socklane sends all or fails; a connection the printer dropped is
+    // closed here, so the caller only reports it.
+    if (SocklaneSend(static_cast<const BYTE*>(buf), len) == len)
+        return true;
+    SocklaneClose();
+    return false;
+}
+
 UsetupSendResult CUsetupLink::SendChunks(const UsetupChunks& chunks)
 {
     if (Kind() == USETUP_LINK_NETWORK) {
@@ -168,8 +178,10 @@ UsetupSendResult CUsetupLink::SendChunks(const UsetupChunks& chunks)
             SocklaneClose();
             return USETUP_NOT_CONNECTED;
         }
-        for (const UsetupChunk& c : chunks)
-            SocklaneSend(c.data(), int(c.size()));
+        for (const UsetupChunk& c : chunks) {
+            if (!NetSend(c.data(), int(c.size())))
+                return USETUP_NOT_CONNECTED;
+        }
         SocklaneClose();
         return USETUP_SENT;
     }
@@ -231,7 +243,8 @@ bool CUsetupLink::QueryNetwork(const BYTE* codes, std::size_t n, MyQueue& queue)
     BYTE buf[USETUP_NET_RECEIVE_SIZE];
     for (std::size_t i = 0; i < n; ++i) {
         const auto q = MakeQueryFrame(codes[i]);
-        SocklaneSend(q.data(), int(q.size()));
+        if (!NetSend(q.data(), int(q.size())))
+            return false;
         TavroSleep(USETUP_QUERY_PACE_MS);
         const int got = SocklaneReceive(buf, USETUP_NET_RECEIVE_SIZE);
         if (got > 0)
@@ -249,8 +262,7 @@ UsetupSendResult CUsetupLink::BeginSet()
             SocklaneClose();
             return USETUP_NOT_CONNECTED;
         }
-        SocklaneSend(USETUP_ENTER.data(), int(USETUP_ENTER.size()));
-        return USETUP_SENT;
+        return NetSend(USETUP_ENTER.data(), int(USETUP_ENTER.size())) ? USETUP_SENT : USETUP_NOT_CONNECTED;
     }
     return Write(USETUP_ENTER.data(), int(USETUP_ENTER.size())) ? USETUP_SENT : USETUP_WRITE_FAILED;
 }
@@ -259,8 +271,8 @@ UsetupSendResult CUsetupLink::SendSetFrames(const std::vector<BYTE>& frame)
 {
     switch (Kind()) {
     case USETUP_LINK_NETWORK:
-        SocklaneSend(frame.data(), int(frame.size()));
-        SocklaneSend(USETUP_EXIT.data(), int(USETUP_EXIT.size()));
+        if (!NetSend(frame.data(), int(frame.size())) || !NetSend(USETUP_EXIT.data(), int(USETUP_EXIT.size())))
+            return USETUP_NOT_CONNECTED;
         return USETUP_SENT;
     case USETUP_LINK_PARALLEL:
         if (!Write(frame.data(), int(frame.size())) || !Write(USETUP_EXIT.data(), int(USETUP_EXIT.size())))

@@ -40,7 +40,7 @@ bool UsetupPortReplies(const QString& portName);
 enum UsetupSendResult {
     USETUP_SENT,           // every write went out (network: the connection was made)
     USETUP_WRITE_FAILED,   // a write on the parallel or port link failed
-    USETUP_NOT_CONNECTED,  // the network connection could not be made
+    USETUP_NOT_CONNECTED,  // the network connection could not be made, or a send on it failed
 };
 
 enum UsetupOpenResult {
@@ -85,9 +85,9 @@ public:
     // written (a frame cut short is a failed write).
     bool Write(const void* buf, int len);
 
-    // Each chunk as one write. Parallel and port stop at the first failed
-    // write; the network sends every chunk on one connection without
-    // checking the sends.
+    // Each chunk as one write, stopping at the first that does not go out
+    // whole; the network sends every chunk on one connection (a failed send
+    // closes it: USETUP_NOT_CONNECTED).
     UsetupSendResult SendChunks(const UsetupChunks& chunks);
 
     // --- Get Value -------------------------------------------------------
@@ -102,7 +102,8 @@ public:
     // Once *stop is set (stop may be null) no further code is sent.
     bool QueryParallel(const BYTE* codes, std::size_t n, const std::atomic<bool>* stop = nullptr);
     // Network: one connection; per code the query, a pause, a receive of up
-    // to 256 bytes into queue and a pause. false when no connection was made.
+    // to 256 bytes into queue and a pause. false when no connection was made
+    // or a query could not be sent (the connection is then closed).
     bool QueryNetwork(const BYTE* codes, std::size_t n, MyQueue& queue);
 
     // --- Set Value -------------------------------------------------------
@@ -110,7 +111,8 @@ public:
     // for SendSetFrames and FinishSet (it is closed again when it fails).
     UsetupSendResult BeginSet();
     // The set frame and the leave frame. Parallel: then waits, closes and
-    // reopens the port and writes GS a 0. Network: sends unchecked.
+    // reopens the port and writes GS a 0. Network: a failed send closes the
+    // connection (USETUP_NOT_CONNECTED).
     UsetupSendResult SendSetFrames(const std::vector<BYTE>& frame);
     // The link after the write: closed when the USB-mode item was sent;
     // otherwise USB is reopened (ReopenUsb), the network connection closed
@@ -121,6 +123,10 @@ public:
     bool ReopenUsb();
 
 private:
+    // One network send; false, with the connection closed, unless every
+    // byte went out.
+    bool NetSend(const void* buf, int len);
+
     CPorts& m_Ports;
     CParaPortCtl& m_Para;
 };

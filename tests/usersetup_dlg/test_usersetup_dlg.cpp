@@ -519,6 +519,26 @@ TEST(UserSetupDialog, NetworkRefused)
     Click(dlg.get(), IDC_EXIT);
 }
 
+// The network printer drops the connection after the first query of Get
+// Value: the queries that cannot be sent are a failure, reported as for a
+// printer that cannot be reached, and the controls stay as they were.
+TEST(UserSetupDialog, NetworkPrinterHangsUpDuringGetValue)
+{
+    UsetupRig rig(RIG_NETWORK, MODEL_TAVRO67);
+    auto dlg = rig.Open();
+    ASSERT_TRUE(dlg->isVisible());
+    Misbehaviour mb;
+    mb.hangUpAfterBytes = long(rig.dbl.Recorder().Received().size()) + 1;
+    rig.dbl.SetMisbehaviour(mb);
+    Click(dlg.get(), IDC_GET_VALUE);
+    ASSERT_TRUE(WaitFor([&] { return rig.boxes.Count() > 0; }));
+    EXPECT_EQ(Indices(rig.boxes.Records()), std::vector<int>{MSG_PRINTER_CHECK_ERROR});
+    EXPECT_EQ(rig.dbl.Recorder().Received().size(), 7u) << "only the first query reached the printer";
+    EXPECT_TRUE(AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE, IDC_TEST_PRINT, IDC_SELF_TEST, IDC_EXIT,
+                                       IDC_DEFAULT_SETTING, 1039, 1063, 1025}));
+    Click(dlg.get(), IDC_EXIT);
+}
+
 // The test page and the self test reach the printer as the exact streams,
 // on every link; the buttons come back after their pauses.
 TEST(UserSetupDialog, TestPrintAndSelfTestStreams)
