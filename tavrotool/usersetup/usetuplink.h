@@ -8,9 +8,10 @@
 //             USB printer class, file)
 // It holds the sequences of bytes and pauses of each exchange and no
 // widgets: the dialog decides what the user sees. Everything runs on the
-// dialog's thread, except QueryParallel, which the dialog runs on a thread of
-// its own while nothing else uses the parallel-port object; pauses go
-// through TavroSleep.
+// dialog's thread, except the parallel port's queries and set frames
+// (QueryParallel, SendSetFrames), which the dialog runs on its link thread
+// while nothing else uses the parallel-port object; pauses go through
+// TavroSleep.
 #pragma once
 
 #include "testprint.h"
