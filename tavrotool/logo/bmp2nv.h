@@ -45,6 +45,7 @@ enum class LogoRefusal {
     ZeroWidth,     // the maximum print width is 0 (or below)
     ZeroHeight,    // scaled to the print width the picture would be less than one dot high
     TooLarge,      // the raster would not fit the converter's buffers
+    LineBreak,     // the path holds a line break: the profile could not keep it
 };
 
 // The scaled 24-bit picture of the last load (Format_BGR888), shared with the

@@ -105,6 +105,10 @@ QString LogoRefusalText(LogoRefusal why, const QString& name, int width, int hei
             .arg(width)
             .arg(height)
             .arg(name);
+    case LogoRefusal::LineBreak:
+        return (korean ? QStringLiteral("파일 이름에 줄 바꿈이 있어 이미지 목록에 저장할 수 없습니다.\r\n(%1)")
+                       : QStringLiteral("The file name holds a line break and cannot be kept in the image list.\r\n(%1)"))
+            .arg(name);
     case LogoRefusal::None:
     case LogoRefusal::NotLoaded:
         break;

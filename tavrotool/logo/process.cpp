@@ -184,7 +184,10 @@ BOOL CProcess::AddImage(int number, const QString& path)
     const QString name = LogoFileName(path);
     int w = 0;
     int h = 0;
-    const LogoRefusal read = ReadPictureSize(path, &w, &h);
+    // The LOGO section keeps one path per line.
+    const LogoRefusal read = path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))
+                                 ? LogoRefusal::LineBreak
+                                 : ReadPictureSize(path, &w, &h);
     if (read != LogoRefusal::None) {
         ShowLogoRefusal(read, name, w, h);
         ReleaseStoredNumber(number);

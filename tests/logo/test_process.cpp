@@ -279,6 +279,28 @@ TEST_F(LogoListTest, StoredPathsWithCommasSemicolonsAndSpacesSurvive)
     EXPECT_EQ(g_nImageCount, 2);
 }
 
+// The profile keeps one path per line: a picture whose path holds a line
+// break could not be listed at the next start, so it is refused when added,
+// with a message, and its number stays free.
+TEST_F(LogoListTest, PathWithALineBreakIsRefused)
+{
+    for (const char* name : {"two\nlines.png", "two\rlines.png"}) {
+        SCOPED_TRACE(name);
+        boxes.Clear();
+        const QString path = Picture(24, 16, QString::fromUtf8(name));
+        EXPECT_FALSE(process.AddImage(0, path));
+        EXPECT_EQ(g_LogoList.Rows(), 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_TRUE(boxes.Records().at(0).text.startsWith(
+            QStringLiteral("The file name holds a line break and cannot be kept in the image list.")))
+            << boxes.Records().at(0).text.toStdString();
+        EXPECT_EQ(boxes.Records().at(0).type, MB_ICONWARNING);
+    }
+    EXPECT_TRUE(process.AddImage(0, Picture(8, 8)));
+    EXPECT_EQ(Numbers(), std::vector<int>{1});
+    ExpectListConsistent();
+}
+
 TEST_F(LogoListTest, MissingStoredFileInTheMiddle)
 {
     const QString a = Picture(8, 8);
