@@ -37,18 +37,32 @@ constexpr int kWatchReadSize = 2048;
 // "queue full" box at a time: a long burst does not stack up boxes.
 std::atomic<bool> g_queueFullPending{false};
 
+// Lives on the GUI thread and shows the box when the watch thread's notice
+// arrives. The notice goes through PostWinMessage, whose hand-off
+// ThreadSanitizer can follow (a queued functor is read by Qt's code first).
+class QueueFullNotice : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (!AsWinMsg(e))
+            return QObject::event(e);
+        ShowMsg(MSG_QUEUE_FULL);
+        g_queueFullPending = false;
+        return true;
+    }
+};
+
 void ShowQueueFullLater()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || g_queueFullPending.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        app,
-        [] {
-            ShowMsg(MSG_QUEUE_FULL);
-            g_queueFullPending = false;
-        },
-        Qt::QueuedConnection);
+    static QueueFullNotice* const notice = [app] {
+        auto* n = new QueueFullNotice;
+        n->moveToThread(app->thread());
+        return n;
+    }();
+    PostWinMessage(notice, 0);
 }
 
 // Hands WM_PORT_RXDATA to the window: at once when the caller runs on the
