@@ -19,11 +19,6 @@ bool iequals(const std::string& a, const std::string& b)
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
-bool HasLineBreak(const std::string& s)
-{
-    return s.find_first_of("\r\n") != std::string::npos;
-}
-
 std::string trim(const std::string& s)
 {
     size_t b = 0, e = s.size();
@@ -183,12 +178,17 @@ std::vector<std::string> CIniProfile::GetSectionKeys(const std::string& section)
     return keys;
 }
 
+bool CIniProfile::CanStore(const std::string& text)
+{
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
 bool CIniProfile::WriteProfileString(const std::string& section, const char* key, const char* value)
 {
     // A line break would end the line early and let the rest of the text
     // stand as lines of their own (new keys, even new sections): such a
     // name or value cannot be stored raw, so the write is refused.
-    if (HasLineBreak(section) || (key && HasLineBreak(key)) || (value && HasLineBreak(value)))
+    if (!CanStore(section) || (key && !CanStore(key)) || (value && !CanStore(value)))
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     Data d = Load();

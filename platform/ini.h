@@ -31,6 +31,8 @@ public:
     // be stored raw on one line) or when the file could not be written.
     bool WriteProfileString(const std::string& section, const char* key, const char* value);
     bool WriteProfileInt(const std::string& section, const std::string& key, int value);
+    // False for a text the file cannot keep on one line (a line break).
+    static bool CanStore(const std::string& text);
 
 private:
     struct Entry {

@@ -184,10 +184,10 @@ BOOL CProcess::AddImage(int number, const QString& path)
     const QString name = LogoFileName(path);
     int w = 0;
     int h = 0;
-    // The LOGO section keeps one path per line.
-    const LogoRefusal read = path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))
-                                 ? LogoRefusal::LineBreak
-                                 : ReadPictureSize(path, &w, &h);
+    // The path must fit the LOGO section, or the picture drops out of the
+    // list at the next start.
+    const LogoRefusal read = !CIniProfile::CanStore(path.toStdString()) ? LogoRefusal::LineBreak
+                                                                        : ReadPictureSize(path, &w, &h);
     if (read != LogoRefusal::None) {
         ShowLogoRefusal(read, name, w, h);
         ReleaseStoredNumber(number);
