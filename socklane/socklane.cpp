@@ -4,8 +4,10 @@
 
 #include "trace.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +69,35 @@ bool WaitForRoom(int sock)
         queued = now;
     }
     return false;
+}
+
+// Whether the printer has acknowledged every byte sent: 1 yes, -1 the
+// connection failed first (or none is open), 0 not yet. SIOCOUTQ counts the
+// bytes sent but not acknowledged, those still waiting to be sent included,
+// and keeps its count when a reset purges the queue; so 0 means everything
+// was acknowledged even when the printer has reset the connection since.
+// *outstanding receives that count.
+int LookAcknowledgedLocked(int* outstanding)
+{
+    *outstanding = 0;
+    if (g_sock < 0)
+        return -1;
+    int n = 0;
+    if (::ioctl(g_sock, SIOCOUTQ, &n) != 0)
+        return -1;
+    *outstanding = n;
+    if (n <= 0)
+        return 1;
+    // A closing peer (FIN) may still acknowledge; a reset or a socket error
+    // leaves the connection closed, and the rest is never taken.
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(g_sock, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || info.tcpi_state == TCP_CLOSE)
+        return -1;
+    pollfd p{g_sock, 0, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLNVAL)))
+        return -1;
+    return 0;
 }
 
 void CloseLocked()
@@ -173,6 +205,40 @@ extern "C" int SocklaneReceive(unsigned char* buf, int max)
     if (n < 0)
         return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
     return int(n);
+}
+
+extern "C" int SocklaneWaitAcknowledged(int idleMs)
+{
+    // Acknowledgements raise no event to wait for: look every slice, and hold
+    // the lock only while looking.
+    using Clock = std::chrono::steady_clock;
+    const auto slice = std::chrono::milliseconds(10);
+    const auto idle = std::chrono::milliseconds(idleMs > 0 ? idleMs : 0);
+    auto lastProgress = Clock::now();
+    int last = -1;
+    for (;;) {
+        int outstanding = 0;
+        int r;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            r = LookAcknowledgedLocked(&outstanding);
+        }
+        if (r != 0) {
+            if (r < 0)
+                TAVRO_TRACE("socklane", "connection failed with %d bytes not acknowledged", outstanding);
+            return r;
+        }
+        const auto now = Clock::now();
+        if (last >= 0 && outstanding < last)
+            lastProgress = now; // the printer is still taking bytes
+        if (now - lastProgress >= idle) {
+            if (idleMs > 0)
+                TAVRO_TRACE("socklane", "%d bytes not acknowledged after %d ms without progress", outstanding, idleMs);
+            return 0;
+        }
+        last = outstanding;
+        std::this_thread::sleep_for(std::min<Clock::duration>(slice, lastProgress + idle - now));
+    }
 }
 
 extern "C" void SocklaneClose(void)

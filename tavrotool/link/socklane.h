@@ -23,6 +23,16 @@ int SocklaneSend(const unsigned char* buf, int len);
 // returns the count, or 0 or less when none arrived.
 int SocklaneReceive(unsigned char* buf, int max);
 
+// Whether the printer has acknowledged every byte sent on the current
+// connection (bytes still in the computer's buffers count as not
+// acknowledged). Returns 1 when it has, also when the printer closed or reset
+// the connection afterwards; -1 when the connection failed before that (a
+// reset, a socket error) or none is open; 0 when bytes are still outstanding.
+// idleMs 0 only looks; a larger idleMs waits until they are acknowledged or
+// the connection fails, giving up once the printer has acknowledged nothing
+// new for idleMs.
+int SocklaneWaitAcknowledged(int idleMs);
+
 // Ends the connection; harmless when none is open.
 void SocklaneClose(void);
 

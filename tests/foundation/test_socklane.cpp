@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -18,11 +19,16 @@ namespace {
 // A loopback TCP listener playing the printer.
 class Listener {
 public:
-    explicit Listener(int backlog = 4)
+    // receiveBuffer: SO_RCVBUF of the accepted connections (0: the
+    // system's). A small one keeps the printer's kernel from acknowledging
+    // much more than the printer has read.
+    explicit Listener(int backlog = 4, int receiveBuffer = 0)
     {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
         setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (receiveBuffer > 0)
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -239,6 +245,80 @@ TEST_F(SocklaneTest, PeerThatClosesMidSendFailsWithoutSignal)
     for (int i = 0; i < 5 && result > 0; ++i)
         result = SocklaneSend(big.data(), int(big.size()));
     EXPECT_LE(result, 0); // and the process is still alive: no SIGPIPE
+}
+
+// The printer reads part or all of a job that Socklane has handed to the
+// kernel, then keeps the connection, half-closes it or resets it. Only a
+// printer that read (and so acknowledged) every byte counts as having taken
+// the job, whatever it does with the connection afterwards.
+TEST_F(SocklaneTest, WaitAcknowledgedTellsTakenFromLost)
+{
+    enum After { KEEP, HALF_CLOSE, RESET };
+    const int total = 600000;
+    const struct {
+        const char* name;
+        int take;
+        After after;
+        int idleMs;
+        int want;
+    } cases[] = {
+        {"reads all", total, KEEP, 2000, 1},
+        {"reads all, then resets", total, RESET, 0, 1},
+        {"reads all, then half-closes", total, HALF_CLOSE, 0, 1},
+        {"resets after a part", 100000, RESET, 2000, -1},
+        {"half-closes after a part", 100000, HALF_CLOSE, 0, 0},
+        {"stops reading, only a look", 100000, KEEP, 0, 0},
+        {"stops reading, a wait", 100000, KEEP, 300, 0},
+    };
+    std::vector<unsigned char> job(total);
+    for (int i = 0; i < total; ++i)
+        job[size_t(i)] = static_cast<unsigned char>(i * 7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Listener l(4, 4096);
+        SocklaneSetTarget(nullptr, "Ethernet", "127.0.0.1", l.port());
+        ASSERT_EQ(SocklaneConnect(), 1);
+        int peer = l.Accept();
+        ASSERT_GE(peer, 0);
+        std::atomic<bool> sent{false};
+        std::atomic<bool> ended{false};
+        std::thread printer([&] {
+            EXPECT_EQ(ReadN(peer, size_t(c.take)).size(), size_t(c.take));
+            while (!sent)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            int one = 1;
+            // Any acknowledgement still held back goes out before the end.
+            setsockopt(peer, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+            if (c.after == RESET) {
+                linger lg{1, 0};
+                setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+                close(peer);
+                peer = -1;
+            } else if (c.after == HALF_CLOSE) {
+                shutdown(peer, SHUT_WR);
+            }
+            ended = true;
+        });
+        EXPECT_EQ(SocklaneSend(job.data(), total), total);
+        sent = true;
+        while (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the end reaches the computer
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(SocklaneWaitAcknowledged(c.idleMs), c.want);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        if (c.want == 0) {
+            EXPECT_GE(ms, c.idleMs);
+            EXPECT_LT(ms, c.idleMs + 1000);
+        }
+        printer.join();
+        SocklaneClose();
+        if (peer >= 0)
+            close(peer);
+    }
+    // No connection open.
+    EXPECT_EQ(SocklaneWaitAcknowledged(0), -1);
+    EXPECT_EQ(SocklaneWaitAcknowledged(100), -1);
 }
 
 } // namespace
