@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 namespace {
 
@@ -721,19 +722,28 @@ void CUserSetup2Dlg::setVisible(bool visible)
     }
 }
 
-void CUserSetup2Dlg::RunLinkJob(std::function<int()> job, std::function<void(int)> then, bool holdsDialog)
+bool CUserSetup2Dlg::RunLinkJob(std::function<int()> job, std::function<void(int)> then, bool holdsDialog)
 {
-    StopLinkJob();
+    // One user of the port at a time: a running job is never joined or
+    // stopped to make way for another.
+    if (LinkJobRunning())
+        return false;
+    HoldPollCycle();
+    m_bStopLinkJob = false;
+    const int run = ++m_nLinkJobRun;
+    try {
+        m_LinkThread = std::thread([this, run, job = std::move(job)] {
+            PostWinMessage(this, WM_USETUP_LINK_JOB_DONE, quintptr(job()), run);
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
     // SELF TEST would write to the port the job uses.
     m_bSelfTestBeforeJob = Ctl(IDC_SELF_TEST)->isEnabled();
     Enable(IDC_SELF_TEST, false);
-    m_bStopLinkJob = false;
     m_bLinkJobHoldsDialog = holdsDialog;
     m_LinkJobDone = std::move(then);
-    const int run = ++m_nLinkJobRun;
-    m_LinkThread = std::thread([this, run, job = std::move(job)] {
-        PostWinMessage(this, WM_USETUP_LINK_JOB_DONE, quintptr(job()), run);
-    });
+    return true;
 }
 
 void CUserSetup2Dlg::OnLinkJobDone(int result, int run)
@@ -759,11 +769,32 @@ void CUserSetup2Dlg::StopLinkJob()
     m_LinkJobDone = nullptr;
 }
 
+void CUserSetup2Dlg::HoldPollCycle()
+{
+    m_PollTimer.stop();
+}
+
+void CUserSetup2Dlg::ResumePollCycle()
+{
+    if (m_bPollPending && !LinkJobRunning())
+        m_PollTimer.start(m_nTick == 0 ? USETUP_POLL_FIRST_MS : USETUP_POLL_NEXT_MS);
+}
+
+void CUserSetup2Dlg::DropPollCycle()
+{
+    m_PollTimer.stop();
+    if (m_bPollPending) {
+        m_bPollPending = false;
+        m_nTick = 0;
+        setCursor(Qt::ArrowCursor);
+    }
+}
+
 void CUserSetup2Dlg::CloseLinkAndStop()
 {
     // The link thread uses the parallel-port object until it is joined.
     StopLinkJob();
-    m_PollTimer.stop();
+    DropPollCycle();
     if (!m_bLinkClosed) {
         m_bLinkClosed = true;
         m_Link.Close(this);
@@ -1024,6 +1055,7 @@ int CUserSetup2Dlg::OnRcvData()
 
 void CUserSetup2Dlg::LockDown()
 {
+    DropPollCycle();
     m_Link.LockDown();
     if (m_Link.Kind() != USETUP_LINK_PARALLEL) {
         m_Values.waterMarkImage = 1;
@@ -1049,8 +1081,12 @@ void CUserSetup2Dlg::SetFailure()
 
 void CUserSetup2Dlg::OnBnClickedGetValue()
 {
+    if (LinkJobRunning())
+        return;
     switch (m_Link.Kind()) {
     case USETUP_LINK_PARALLEL: {
+        // A cycle still running is taken over by this Get Value's own.
+        HoldPollCycle();
         if (!m_Link.Write(USETUP_GS_A0.data(), int(USETUP_GS_A0.size()))) {
             GetFailure(MSG_PORT_WRITE_ERROR);
             return;
@@ -1063,7 +1099,7 @@ void CUserSetup2Dlg::OnBnClickedGetValue()
         // A silent printer keeps each read waiting for its whole bound: the
         // queries run on the link thread, the buttons stay locked until the
         // poll cycle ends.
-        RunLinkJob(
+        const bool started = RunLinkJob(
             [this] {
                 return m_Link.QueryParallel(kQueryListParallelNet.data(), kQueryListParallelNet.size(),
                                             &m_bStopLinkJob)
@@ -1071,6 +1107,8 @@ void CUserSetup2Dlg::OnBnClickedGetValue()
                            : 0;
             },
             [this](int written) { OnQueriesWritten(written != 0); }, false);
+        if (!started)
+            GetFailure(MSG_RECEIVE_THREAD_ERROR);
         return;
     }
     case USETUP_LINK_NETWORK:
@@ -1114,6 +1152,7 @@ void CUserSetup2Dlg::OnQueriesWritten(bool written)
         GetFailure(MSG_RECEIVE_THREAD_ERROR);
         return;
     }
+    m_bPollPending = true;
     m_nTick = 0;
     m_PollTimer.start(USETUP_POLL_FIRST_MS);
 }
@@ -1123,6 +1162,9 @@ void CUserSetup2Dlg::OnTimer(int id)
     if (id != USETUP_POLL_TIMER_ID)
         return;
     m_PollTimer.stop();
+    // Held while another exchange has the port; taken up after it.
+    if (!m_bPollPending || LinkJobRunning())
+        return;
     ++m_nTick;
     qCDebug(lcTavroTool, "[TavroTool] OnTimer(%d)\r\n", m_nTick);
     if (m_ParaPort.m_Queue.IsEmpty() && m_nTick >= USETUP_POLL_MIN_TICKS) {
@@ -1131,6 +1173,7 @@ void CUserSetup2Dlg::OnTimer(int id)
         EnableAll({IDC_TEST_PRINT, IDC_SET_VALUE, IDC_EXIT, IDC_DEFAULT_SETTING}, true);
         m_ParaPort.Write(USETUP_PARALLEL_TAIL.data(), int(USETUP_PARALLEL_TAIL.size()));
         m_nTick = 0;
+        m_bPollPending = false;
         return;
     }
     m_PollTimer.start(USETUP_POLL_NEXT_MS);
@@ -1310,6 +1353,8 @@ bool CUserSetup2Dlg::CheckSendRanges()
 
 void CUserSetup2Dlg::OnBnClickedSetValue()
 {
+    if (LinkJobRunning())
+        return;
     UpdateData(true);
     if (!HasValuesToWrite(m_Values))
         return;
@@ -1322,12 +1367,16 @@ void CUserSetup2Dlg::OnBnClickedSetValue()
         wasEnabled[i] = Ctl(buttons[i])->isEnabled();
         Enable(buttons[i], false);
     }
+    // From the setting mode to the reopen the port is this exchange's; the
+    // stop-bit notice below must not let the cycle's tail in between.
+    HoldPollCycle();
 
     const UsetupSendResult entered = m_Link.BeginSet();
     if (entered == USETUP_NOT_CONNECTED) {
         ShowMsg(MSG_PRINTER_CHECK_ERROR, MB_OK, this);
         for (int i = 0; i < 5; ++i)
             Enable(buttons[i], wasEnabled[i]);
+        ResumePollCycle();
         return;
     }
     if (entered == USETUP_WRITE_FAILED) {
@@ -1354,8 +1403,9 @@ void CUserSetup2Dlg::OnBnClickedSetValue()
     const bool usbMode = frame.hasUsbMode;
     if (m_Link.Kind() == USETUP_LINK_PARALLEL) {
         // The frames, the printer's pause and the reopen take over 5 s.
-        RunLinkJob([this, bytes = frame.bytes] { return int(m_Link.SendSetFrames(bytes)); },
-                   [this, usbMode](int sent) { OnSetFramesSent(UsetupSendResult(sent), usbMode); }, true);
+        if (!RunLinkJob([this, bytes = frame.bytes] { return int(m_Link.SendSetFrames(bytes)); },
+                        [this, usbMode](int sent) { OnSetFramesSent(UsetupSendResult(sent), usbMode); }, true))
+            SetFailure();
         return;
     }
     OnSetFramesSent(m_Link.SendSetFrames(frame.bytes), usbMode);
@@ -1375,10 +1425,18 @@ void CUserSetup2Dlg::OnSetFramesSent(UsetupSendResult sent, bool usbModeSent)
     Enable(IDC_GET_VALUE, !IsOldWindowsParallel());
     EnableAll({IDC_TEST_PRINT, IDC_SET_VALUE, IDC_EXIT, IDC_DEFAULT_SETTING}, true);
     UpdateData(false);
+    // The USB-mode item closed a parallel port: a cycle held over it has
+    // nothing left to end.
+    if (usbModeSent && sent == USETUP_SENT && m_Link.Kind() == USETUP_LINK_PARALLEL)
+        DropPollCycle();
+    else
+        ResumePollCycle();
 }
 
 void CUserSetup2Dlg::OnBnClickedTestPrint()
 {
+    if (LinkJobRunning())
+        return;
     const int buttons[] = {IDC_DEFAULT_SETTING, IDC_GET_VALUE, IDC_SET_VALUE};
     bool wasEnabled[3];
     for (int i = 0; i < 3; ++i) {
@@ -1406,6 +1464,8 @@ void CUserSetup2Dlg::OnBnClickedTestPrint()
 
 void CUserSetup2Dlg::OnBnClickedSelfTest()
 {
+    if (LinkJobRunning())
+        return;
     const int buttons[] = {IDC_DEFAULT_SETTING, IDC_GET_VALUE, IDC_SET_VALUE};
     bool wasEnabled[3];
     for (int i = 0; i < 3; ++i) {

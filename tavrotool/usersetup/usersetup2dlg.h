@@ -14,9 +14,14 @@
 // (the queries of Get Value, whose reads may each wait for their bound, and
 // the set frames of Set Value with the printer's pause and the reopen) run
 // on a link thread while the window goes on answering; SELF TEST is locked
-// meanwhile, and the thread posts WM_USETUP_LINK_JOB_DONE. Every end of the
-// dialog stops and joins the link thread, closes the link and stops and
-// joins the parser before the dialog goes away.
+// meanwhile, and the thread posts WM_USETUP_LINK_JOB_DONE. The port has one
+// user at a time: no exchange starts while a link job runs, and the poll
+// cycle of a parallel Get Value is held from the start of the next exchange
+// until it ends (a new Get Value starts a cycle of its own), so its 00 tail
+// never lands among another exchange's frames and it never gives buttons
+// back early. Every end of the dialog stops and joins the link thread,
+// closes the link and stops and joins the parser before the dialog goes
+// away.
 #pragma once
 
 #include "myqueue.h"
@@ -161,9 +166,17 @@ private:
     // Runs job on the link thread; then(result) follows on the dialog's
     // thread. While a job that holds the dialog runs, the dialog cannot end
     // (its job cannot stop midway); any other job is stopped by the end.
-    void RunLinkJob(std::function<int()> job, std::function<void(int)> then, bool holdsDialog);
+    // false, with nothing started and SELF TEST as it was, when a job runs
+    // already or the thread cannot be started.
+    bool RunLinkJob(std::function<int()> job, std::function<void(int)> then, bool holdsDialog);
     void OnLinkJobDone(int result, int run);
     void StopLinkJob();
+    bool LinkJobRunning() const { return m_LinkThread.joinable(); }
+    // The parallel poll cycle: held while another exchange uses the port,
+    // taken up again after it, dropped when the link fails or closes.
+    void HoldPollCycle();
+    void ResumePollCycle();
+    void DropPollCycle();
     void OnQueriesWritten(bool written);
     void OnSetFramesSent(UsetupSendResult sent, bool usbModeSent);
 
@@ -190,6 +203,7 @@ private:
     CQueueReplySource<CParaQueue> m_ParaSource;
     QTimer m_PollTimer;                    // the parallel Get Value cycle
     int m_nTick = 0;
+    bool m_bPollPending = false;           // a cycle has begun and not ended
     bool m_bEndAtOnce = false;             // the link did not open: end when shown
     bool m_bLinkClosed = true;             // nothing opened, or closed again
     std::thread m_LinkThread;              // the parallel port's long exchanges

@@ -4,16 +4,42 @@
 #include "usetuprig.h"
 
 #include "logging.h"
+#include "messages.h"
 #include "ports.h"
 #include "usersetup2dlg.h"
+#include "usetupframe.h"
 
 #include <QAbstractButton>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <pthread.h>
 #include <string>
+
+// Thread starts can be made to fail, as on a system out of threads: while
+// armed, the next starts from the arming thread get EAGAIN (std::thread then
+// throws std::system_error). Every other start goes to the real function.
+namespace {
+std::atomic<int> g_failStarts{0};
+std::atomic<pthread_t> g_failStartsFrom{};
+} // namespace
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*),
+                              void* arg) noexcept
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (g_failStarts.load() > 0 && pthread_equal(pthread_self(), g_failStartsFrom.load())) {
+        --g_failStarts;
+        return EAGAIN;
+    }
+    return real(thread, attr, start, arg);
+}
 
 namespace {
 
@@ -75,6 +101,88 @@ private:
 std::atomic<ParserTraces*> ParserTraces::s_current{nullptr};
 QLoggingCategory::CategoryFilter ParserTraces::s_prevFilter = nullptr;
 const char* ParserTraces::s_category = nullptr;
+
+// The next thread start from this thread fails while the object lives.
+class ThreadStartFailure {
+public:
+    ThreadStartFailure()
+    {
+        g_failStartsFrom = pthread_self();
+        g_failStarts = 1;
+    }
+    ~ThreadStartFailure() { g_failStarts = 0; }
+    bool Used() const { return g_failStarts.load() == 0; }
+};
+
+template <size_t N>
+Bytes ToBytes(const std::array<BYTE, N>& a)
+{
+    return Bytes(a.begin(), a.end());
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The 25 query frames of a parallel Get Value, back to back.
+Bytes ParallelQueries()
+{
+    Bytes out;
+    for (BYTE code : kQueryListParallelNet)
+        out = Cat({out, ToBytes(MakeQueryFrame(code))});
+    return out;
+}
+
+bool AnyEnabled(const QWidget* dlg, const std::vector<int>& ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [&](int id) { return Ctl(dlg, id)->isEnabled(); });
+}
+
+bool AllEnabled(const QWidget* dlg, const std::vector<int>& ids)
+{
+    return std::all_of(ids.begin(), ids.end(), [&](int id) { return Ctl(dlg, id)->isEnabled(); });
+}
+
+// Holds the printer's pause after the set frames (on the link thread) until
+// released; every other pause is shortened as the rig does.
+class SettleHold {
+public:
+    SettleHold()
+        : m_hook([this](int ms) {
+              if (ms != USETUP_PARALLEL_SETTLE_MS) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
+                  return;
+              }
+              std::unique_lock<std::mutex> lock(m_mutex);
+              m_reached = true;
+              m_cv.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+          })
+    {
+    }
+    ~SettleHold() { Release(); }
+    bool Reached()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reached;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_reached = false;
+    bool m_released = false;
+    ScopedDelayHook m_hook;
+};
 
 enum EndBy { END_EXIT, END_ESCAPE, END_DELETE };
 
@@ -156,4 +264,131 @@ TEST(UserSetupThreads, RepeatedGetValue)
     Click(dlg.get(), IDC_EXIT);
     EXPECT_FALSE(dlg->ParserRunning());
     EXPECT_EQ(traces.Order(), "SESESESE");
+}
+
+// Get Value on a parallel port, SELF TEST inside its poll cycle (which gives
+// Get Value and Set Value back), then Set Value whose pause outlasts the
+// cycle; then Get Value, SELF TEST inside that cycle and, with the printer
+// gone silent, Get Value again inside the same cycle. The port has one user
+// at a time: no button comes back while a link job runs, the cycle's 00 tail
+// goes out once, after the frames of the exchange that held it, and SELF
+// TEST is back once everything has ended.
+TEST(UserSetupThreads, ParallelPollCycleWaitsForTheLinkJobs)
+{
+    UsetupRig rig(RIG_PARALLEL, MODEL_TAVRO67);
+    rig.handler->SetTable(UsetupRig::FullTable(MODEL_TAVRO67));
+    auto dlg = rig.Open();
+    ASSERT_TRUE(dlg->isVisible());
+    const std::vector<int> buttons = {IDC_GET_VALUE, IDC_SET_VALUE,       IDC_TEST_PRINT,
+                                      IDC_EXIT,      IDC_DEFAULT_SETTING, IDC_SELF_TEST};
+    DoubleRecorder& wire = rig.dbl.Recorder();
+    auto receivedSince = [&](size_t from, size_t n) {
+        WaitFor([&] { return wire.Received().size() >= from + n; }, 3000);
+        const Bytes all = wire.Received();
+        return Bytes(all.begin() + long(std::min(from, all.size())), all.end());
+    };
+
+    ASSERT_TRUE(rig.GetValue(*dlg, "12345678"));
+    ASSERT_FALSE(Button(dlg.get(), IDC_EXIT)->isEnabled()) << "the poll cycle runs";
+    Click(dlg.get(), IDC_SELF_TEST);
+    ASSERT_TRUE(AllEnabled(dlg.get(), {IDC_GET_VALUE, IDC_SET_VALUE}));
+    ASSERT_FALSE(Button(dlg.get(), IDC_EXIT)->isEnabled()) << "still inside the cycle";
+
+    {
+        SCOPED_TRACE("Set Value inside the cycle");
+        Type(dlg.get(), 1063, "10");
+        SettleHold hold;
+        const size_t from = wire.Received().size();
+        Click(dlg.get(), IDC_SET_VALUE);
+        ASSERT_TRUE(WaitFor([&] { return hold.Reached(); }, 5000));
+        bool enabledMeanwhile = false;
+        WaitFor(
+            [&] {
+                enabledMeanwhile = enabledMeanwhile || AnyEnabled(dlg.get(), buttons);
+                return false;
+            },
+            USETUP_POLL_FIRST_MS + 4 * USETUP_POLL_NEXT_MS); // past the end the cycle had
+        // A click that reaches a handler anyway starts nothing beside the job.
+        dlg->OnBnClickedGetValue();
+        dlg->OnBnClickedSelfTest();
+        dlg->OnBnClickedTestPrint();
+        hold.Release();
+        EXPECT_FALSE(enabledMeanwhile);
+        ASSERT_TRUE(WaitFor([&] { return AllEnabled(dlg.get(), buttons); }, 5000));
+        ASSERT_EQ(rig.handler->SetFrames().size(), 1u);
+        const Bytes expected = Cat({ToBytes(USETUP_ENTER), rig.handler->SetFrames()[0], ToBytes(USETUP_EXIT),
+                                    ToBytes(USETUP_GS_A0)});
+        EXPECT_EQ(receivedSince(from, expected.size()), expected);
+        EXPECT_EQ(rig.handler->ExitCount(), 1);
+    }
+    {
+        SCOPED_TRACE("Get Value inside the cycle of another, the printer silent");
+        const size_t queried = rig.handler->Queries().size();
+        Click(dlg.get(), IDC_GET_VALUE);
+        ASSERT_TRUE(WaitFor([&] { return Button(dlg.get(), IDC_SELF_TEST)->isEnabled(); }, 10000));
+        ASSERT_EQ(rig.handler->Queries().size(), queried + kQueryListParallelNet.size());
+        Click(dlg.get(), IDC_SELF_TEST);
+        ASSERT_TRUE(Button(dlg.get(), IDC_GET_VALUE)->isEnabled());
+        ASSERT_FALSE(Button(dlg.get(), IDC_EXIT)->isEnabled()) << "still inside the cycle";
+
+        Misbehaviour silent;
+        silent.silent = true;
+        rig.dbl.SetMisbehaviour(silent);
+        const size_t from = wire.Received().size();
+        Click(dlg.get(), IDC_GET_VALUE);
+        // Each read waits its whole bound: the queries outlast the cycle.
+        bool enabledMeanwhile = false;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                enabledMeanwhile = enabledMeanwhile || AnyEnabled(dlg.get(), buttons);
+                return rig.handler->Queries().size() == queried + 2 * kQueryListParallelNet.size();
+            },
+            30000));
+        EXPECT_FALSE(enabledMeanwhile);
+        ASSERT_TRUE(WaitFor([&] { return AllEnabled(dlg.get(), buttons); }, 15000)) << "the last cycle ends";
+        const Bytes expected = Cat({ToBytes(USETUP_GS_A0), ParallelQueries(), ToBytes(USETUP_PARALLEL_TAIL)});
+        EXPECT_EQ(receivedSince(from, expected.size()), expected);
+    }
+    EXPECT_EQ(rig.boxes.Count(), 0u);
+    Click(dlg.get(), IDC_EXIT);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+// A link thread that cannot be started: the exchange takes its failure path
+// (its message and the lock-down) and the dialog goes on; SELF TEST keeps
+// its state.
+TEST(UserSetupThreads, LinkThreadThatCannotStartFailsTheExchange)
+{
+    struct Case {
+        const char* name;
+        int button;
+        int message;
+    };
+    const Case cases[] = {
+        {"Get Value", IDC_GET_VALUE, MSG_RECEIVE_THREAD_ERROR},
+        {"Set Value", IDC_SET_VALUE, MSG_WRITE_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsetupRig rig(RIG_PARALLEL, MODEL_TAVRO67);
+        auto dlg = rig.Open();
+        ASSERT_TRUE(dlg->isVisible());
+        Type(dlg.get(), 1063, "10");
+        bool used = false;
+        {
+            ThreadStartFailure failure;
+            Click(dlg.get(), c.button);
+            used = failure.Used();
+        }
+        ASSERT_TRUE(used) << "no thread start was refused";
+        const auto records = rig.boxes.Records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].index, c.message);
+        for (int id : LockDownSet())
+            EXPECT_FALSE(Ctl(dlg.get(), id)->isEnabled()) << id;
+        EXPECT_TRUE(Button(dlg.get(), IDC_SELF_TEST)->isEnabled());
+        EXPECT_TRUE(dlg->isVisible());
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+    }
 }
