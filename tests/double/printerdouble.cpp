@@ -260,6 +260,9 @@ void PrinterDouble::SetMisbehaviour(const Misbehaviour& m)
     m_misbehaviour = m;
     if (m_listen >= 0 && m.segmentSize > 0)
         ::setsockopt(m_listen, IPPROTO_TCP, TCP_MAXSEG, &m.segmentSize, sizeof m.segmentSize);
+    // Accepted connections inherit the listener's receive buffer.
+    if (m_listen >= 0 && m.receiveBuffer > 0)
+        ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &m.receiveBuffer, sizeof m.receiveBuffer);
 }
 
 Misbehaviour PrinterDouble::GetMisbehaviour() const
@@ -363,7 +366,16 @@ void PrinterDouble::HangUpLocked()
     ++m_linkGen;
     if (m_transport == TCP_LOOPBACK) {
         for (Conn& c : m_conns) {
-            ::shutdown(c.fd, SHUT_RDWR);
+            if (m_misbehaviour.reset) {
+                // A delayed acknowledgement of bytes already read would be
+                // lost with the reset; it goes out now.
+                int one = 1;
+                ::setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+                linger lg{1, 0};
+                ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+            } else {
+                ::shutdown(c.fd, SHUT_RDWR);
+            }
             ::close(c.fd);
             m_recorder.Add(DoubleEvent::HANGUP, c.id);
         }
@@ -379,6 +391,12 @@ void PrinterDouble::HangUpLocked()
         }
         m_recorder.Add(DoubleEvent::HANGUP, 0);
     }
+}
+
+bool PrinterDouble::TakingLocked() const
+{
+    return !m_misbehaviour.stopReading &&
+           (m_misbehaviour.takeBytes < 0 || m_receivedTotal < m_misbehaviour.takeBytes);
 }
 
 bool PrinterDouble::SleepUnlessStopped(int ms)
@@ -401,7 +419,7 @@ void PrinterDouble::Run()
         ids.push_back(-3);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            const bool reading = !m_misbehaviour.stopReading;
+            const bool reading = TakingLocked();
             if (m_master >= 0 && reading) {
                 fds.push_back(pollfd{m_master, POLLIN, 0});
                 ids.push_back(0);
@@ -479,9 +497,12 @@ void PrinterDouble::HandleInput(int fd, int conn)
         // The round may have begun before the printer stopped taking bytes:
         // no read starts once SetMisbehaviour has returned.
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_misbehaviour.stopReading)
+        if (!TakingLocked())
             return;
-        n = ::read(fd, buf, sizeof buf);
+        size_t want = sizeof buf;
+        if (m_misbehaviour.takeBytes >= 0)
+            want = std::min(want, size_t(m_misbehaviour.takeBytes - m_receivedTotal));
+        n = ::read(fd, buf, want);
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;

@@ -36,8 +36,9 @@
 // ScriptedReplies is the built-in handler for fixed answers.
 //
 // Misbehaviour (SetMisbehaviour, any time): stay silent, reply late, reply
-// in pieces with gaps, hang up after a number of received bytes, send
-// garbage instead of the reply, or stop taking bytes.
+// in pieces with gaps, hang up (or, on TCP, reset) after a number of
+// received bytes, send garbage instead of the reply, stop taking bytes at
+// once or after a number of them, or keep a small TCP window.
 #pragma once
 
 #include <atomic>
@@ -123,6 +124,9 @@ struct Misbehaviour {
     size_t splitChunk = 0;        // answer in pieces of this size (0: whole)
     int splitGapMs = 0;           // pause between the pieces
     long hangUpAfterBytes = -1;   // hang up once this many bytes were received
+                                  // in all (the read that reaches the count
+                                  // is taken whole; with takeBytes the same
+                                  // count, exactly this many)
     bool garbage = false;         // send bytes of no meaning instead of each answer
     bool stopReading = false;     // take no more bytes (a busy printer), from
                                   // the moment SetMisbehaviour returns: the
@@ -131,6 +135,20 @@ struct Misbehaviour {
                                   // connections (0: the system's). A small one
                                   // keeps the sender's buffers small, so a
                                   // sender cannot run far ahead of the reader
+    long takeBytes = -1;          // take at most this many bytes in all
+                                  // (reads stop exactly there), then no more,
+                                  // as with stopReading
+    bool reset = false;           // TCP: a hang-up (hangUpAfterBytes or
+                                  // HangUp) resets the connection instead of
+                                  // closing it; acknowledgements held back
+                                  // for bytes already taken go out first
+    int receiveBuffer = 0;        // TCP: the receive buffer of later
+                                  // connections (0: the system's). A small
+                                  // one keeps the kernel from acknowledging
+                                  // much more than the double has taken, as a
+                                  // printer's small window does; with the
+                                  // system's, it acknowledges 100 KB and more
+                                  // that the double never reads
 };
 
 // The printer-class link's escaping of a reply.
@@ -180,6 +198,8 @@ private:
     bool WriteTo(int fd, int conn, unsigned gen, const Bytes& bytes, int timeoutMs);
     bool SleepUnlessStopped(int ms);
     void HangUpLocked();
+    // Whether the double reads more (stopReading, takeBytes).
+    bool TakingLocked() const;
     void CloseConnLocked(int fd, int conn);
     int CurrentFd(int* conn, unsigned* gen);
 
