@@ -93,6 +93,11 @@ int FwSocklaneLink::Send(const uint8_t* data, int len)
     return SocklaneSend(data, len);
 }
 
+int FwSocklaneLink::Acknowledged(int idleMs)
+{
+    return SocklaneWaitAcknowledged(idleMs);
+}
+
 FwStreamResult RunFwStream(const uint8_t* packet, int total, FwLinkKind kind, FwStreamLink& link,
                            FwStreamEvents& events, const std::atomic<bool>* stop)
 {
@@ -138,12 +143,24 @@ FwStreamResult RunFwStream(const uint8_t* packet, int total, FwLinkKind kind, Fw
     const int step = network ? FW_NET_END_WAIT_STEP : FW_END_WAIT_STEP;
     const int offset = network ? FW_NET_BLOCK : 0;
     const int waitMs = int(int64_t(total) * 2 / FW_PROGRESS_TAIL);
+    // The network sends only filled the computer's buffers. Once the printer
+    // has acknowledged everything, it is no longer asked: a printer that then
+    // restarts and drops the connection has taken the packet.
+    bool acknowledged = !network;
     for (int i = 0; i < waits; ++i) {
         if (Stopped(stop))
             return fail(FW_STREAM_STOPPED);
         TavroSleep(waitMs);
         events.OnProgress(res.sent + 1 + i * step + offset);
+        if (!acknowledged) {
+            const int a = link.Acknowledged(0);
+            if (a < 0)
+                return fail(failure);
+            acknowledged = a > 0;
+        }
     }
+    if (!acknowledged && link.Acknowledged(FW_NET_ACK_IDLE_MS) != 1)
+        return fail(failure);
     if (network)
         events.OnLinkDone();
     res.status = FW_STREAM_OK;

@@ -5,6 +5,9 @@
 //
 // A block counts as sent only when the link took all of it; a short write,
 // a time-out, an error or a network send of 0 or less ends the transfer.
+// A network send returns once the bytes are in the computer's own buffers,
+// so there the transfer is complete only when the printer has acknowledged
+// every byte of the packet.
 #pragma once
 
 #include <atomic>
@@ -20,6 +23,9 @@ constexpr int FW_END_WAITS = 16;          // serial, USB printer class, parallel
 constexpr int FW_END_WAIT_STEP = 1280;
 constexpr int FW_NET_END_WAITS = 256;
 constexpr int FW_NET_END_WAIT_STEP = 80;
+// Network: after the end waits, how long the printer may acknowledge nothing
+// new before the packet counts as not taken (Socklane's send stall time).
+constexpr int FW_NET_ACK_IDLE_MS = 5000;
 
 enum FwLinkKind {
     FW_LINK_SERIAL,  // a serial port (USB virtual COM port included)
@@ -38,6 +44,16 @@ public:
     virtual bool Drain() { return true; }
     // errno of the last failure; ETIMEDOUT when the link stopped taking bytes.
     virtual int LastError() const { return 0; }
+    // Whether the printer has acknowledged every byte sent: 1 when it has,
+    // -1 when the link failed before that, 0 while bytes are outstanding.
+    // idleMs 0 only looks; a larger idleMs waits, giving up once the printer
+    // has acknowledged nothing new for idleMs. Links that cannot tell
+    // report 1.
+    virtual int Acknowledged(int idleMs)
+    {
+        (void)idleMs;
+        return 1;
+    }
 };
 
 // A descriptor of the connection: serial port, USB printer class, parallel
@@ -62,6 +78,7 @@ private:
 class FwSocklaneLink : public FwStreamLink {
 public:
     int Send(const uint8_t* data, int len) override;
+    int Acknowledged(int idleMs) override;
 };
 
 class FwStreamEvents {
@@ -89,7 +106,12 @@ struct FwStreamResult {
 };
 
 // Sends the packet and runs the end waits (TavroSleep of total*2/20480 ms
-// each). OnLinkDone comes after the data phase on serial and port links and
+// each). On the network it looks after each end wait whether the printer has
+// acknowledged the whole packet, and if not by the last one, waits for it
+// (FW_NET_ACK_IDLE_MS without progress at most); a link that fails first or
+// a printer that stops acknowledging is FW_STREAM_NET_ERROR. Once everything
+// is acknowledged, the printer closing the connection (it restarts) is no
+// failure. OnLinkDone comes after the data phase on serial and port links and
 // after the waits on the network. stop may be null.
 FwStreamResult RunFwStream(const uint8_t* packet, int total, FwLinkKind kind, FwStreamLink& link,
                            FwStreamEvents& events, const std::atomic<bool>* stop);

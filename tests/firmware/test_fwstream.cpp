@@ -32,6 +32,18 @@ public:
     }
     bool Drain() override { return drainOk; }
     int LastError() const override { return error; }
+
+    // Call n of Acknowledged returns -1 when n == failAt, 1 from n == ackAt
+    // on (ackAt -1: never), else 0.
+    int ackAt = 0;
+    int failAt = -1;
+    std::vector<int> ackIdle; // idleMs of each call
+    int Acknowledged(int idleMs) override
+    {
+        const int n = int(ackIdle.size());
+        ackIdle.push_back(idleMs);
+        return n == failAt ? -1 : ackAt >= 0 && n >= ackAt ? 1 : 0;
+    }
 };
 
 struct Recorded : FwStreamEvents {
@@ -149,6 +161,54 @@ TEST(FwStream, CompleteTransferAndEndWaits)
         EXPECT_EQ(ev.linkDoneAfterProgress, c.linkDoneAt);
         ASSERT_EQ(int(waits.size()), c.waits);
         EXPECT_EQ(waits.front(), c.total * 2 / 20480);
+    }
+}
+
+// On the network the packet counts as taken only once the printer has
+// acknowledged it: looked for after each end wait (look 0 follows the first
+// wait), waited for after the last one (look 256), never asked again once
+// acknowledged.
+TEST(FwStream, NetworkCompletesOnlyWhenThePrinterAcknowledgedEverything)
+{
+    const struct {
+        const char* name;
+        FwLinkKind kind;
+        int ackAt;
+        int failAt;
+        FwStreamStatus status;
+        int looks; // calls of Acknowledged
+    } cases[] = {
+        {"acknowledged after the third wait, reset later", FW_LINK_NETWORK, 2, 3, FW_STREAM_OK, 3},
+        {"reset before everything was acknowledged", FW_LINK_NETWORK, -1, 4, FW_STREAM_NET_ERROR, 5},
+        {"acknowledged while waiting after the last wait", FW_LINK_NETWORK, 256, -1, FW_STREAM_OK, 257},
+        {"nothing more acknowledged after the last wait", FW_LINK_NETWORK, -1, -1, FW_STREAM_NET_ERROR, 257},
+        {"serial link is not asked", FW_LINK_SERIAL, -1, 0, FW_STREAM_OK, 0},
+    };
+    const int total = 3 * 4096 + 10;
+    const Bytes p = Packet(total);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sleeps = 0;
+        ScopedDelayHook hook([&](int) { ++sleeps; });
+        ScriptedLink link;
+        link.ackAt = c.ackAt;
+        link.failAt = c.failAt;
+        Recorded ev;
+        FwStreamResult r = RunFwStream(p.data(), total, c.kind, link, ev, nullptr);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.sent, total);
+        ASSERT_EQ(int(link.ackIdle.size()), c.looks);
+        for (int i = 0; i < c.looks; ++i)
+            EXPECT_EQ(link.ackIdle[size_t(i)], i < 256 ? 0 : FW_NET_ACK_IDLE_MS) << i;
+        // Every end wait is made, unless the link failed after one of them.
+        const int waits = c.kind != FW_LINK_NETWORK ? 16 : c.status == FW_STREAM_OK ? 256 : std::min(c.looks, 256);
+        EXPECT_EQ(sleeps, waits);
+        const int blocks = (total + (c.kind == FW_LINK_NETWORK ? 4095 : 2047)) / (c.kind == FW_LINK_NETWORK ? 4096 : 2048);
+        EXPECT_EQ(int(ev.progress.size()), blocks + waits);
+        // The link is handed back only after a complete transfer.
+        if (c.kind == FW_LINK_NETWORK) {
+            EXPECT_EQ(ev.linkDoneAfterProgress, c.status == FW_STREAM_OK ? blocks + 256 : -1);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "delay.h"
 #include "fwfixture.h"
 #include "fwpacket.h"
+#include "fwstream.h"
 #include "fwtestimage.h"
 #include "messages.h"
 #include "downloaddlg.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 
 
@@ -259,6 +261,83 @@ TEST(PcDownLoad, NetworkPrinterNotAnsweringLeavesOnlyExit)
     EXPECT_TRUE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
     Button(&dlg, IDC_FW_EXIT)->click();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// A network send returns once the bytes are in the computer's buffers, so a
+// printer that resets the connection after taking part of the packet is
+// noticed only by what it acknowledged. The double keeps a small window, so
+// its kernel acknowledges little more than the double has read. A printer
+// that takes every byte and then resets (it restarts with the new firmware)
+// has the firmware.
+TEST(PcDownLoad, NetworkPrinterMustAcknowledgeTheWholePacket)
+{
+    const int total = 0x9600A;
+    const struct {
+        const char* name;
+        long hangUpAfter;      // the double resets once it has read this many
+        long take;             // the double reads no more than this
+        bool resetAtFirstWait; // the test resets at the first end wait
+        bool complete;
+    } cases[] = {
+        {"reset after 160000 bytes", 160000, -1, false, false},
+        {"64 KB not taken, reset after the last send", -1, total - 65536, true, false},
+        {"reset after taking every byte", total, -1, false, true},
+    };
+    const std::vector<uint8_t> img = MakeFwImage(0x200000, "6331", 5);
+    std::vector<uint8_t> packet;
+    uint16_t sum = 0;
+    ASSERT_TRUE(BuildFwPacket(img, FW_IMAGE_2M, FW_AREA_PROGRAM, MODEL_TAVRO63, &packet, &sum));
+    ASSERT_EQ(packet.size(), size_t(total));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FwFixture f(PrinterLink::Tcp, MODEL_TAVRO63, FirmwareHandler::STREAMED);
+        Misbehaviour mb;
+        mb.receiveBuffer = 4096;
+        mb.reset = true;
+        mb.hangUpAfterBytes = c.hangUpAfter;
+        mb.takeBytes = c.take;
+        f.printer->SetMisbehaviour(mb);
+        std::atomic<int> firstWaitMs{-1};
+        std::atomic<int> sentAtFirstWait{-1};
+        ScopedDelayHook hook([&](int ms) {
+            if (firstWaitMs.load() >= 0)
+                return;
+            firstWaitMs = ms;
+            sentAtFirstWait = g_nFwBytesSent.load();
+            // The sends only filled buffers: the printer is still reading.
+            if (c.resetAtFirstWait && f.printer->Recorder().WaitReceived(size_t(c.take), 10000))
+                f.printer->HangUp();
+        });
+        const std::string path = f.WriteFile("fw.QOB", img);
+        TestPcDownLoad dlg;
+        dlg.show();
+        ChooseAndDownload(dlg, path, IDC_FW_AREA_PROGRAM);
+        f.boxes.Clear();
+        ASSERT_TRUE(WaitFor([&] { return !dlg.IsWriterRunning(); }, 30000));
+
+        // The printer may take the last bytes after the window's end.
+        ASSERT_TRUE(f.printer->Recorder().WaitUntil(
+            [](const std::vector<DoubleEvent>& ev) {
+                return std::any_of(ev.begin(), ev.end(), [](const DoubleEvent& e) { return e.kind == DoubleEvent::HANGUP; });
+            },
+            5000));
+        const Bytes got = f.printer->Recorder().Received();
+        if (c.resetAtFirstWait) {
+            // Every send had returned before the printer went.
+            EXPECT_EQ(firstWaitMs.load(), total * 2 / 20480);
+            EXPECT_EQ(sentAtFirstWait.load(), total);
+            EXPECT_EQ(got.size(), size_t(c.take));
+        }
+        if (c.complete) {
+            EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{Msg(MSG_UPDATE_COMPLETE)});
+            EXPECT_TRUE(got == packet) << "received " << got.size() << " bytes";
+        } else {
+            EXPECT_EQ(f.boxes.Texts(), std::vector<QString>{QStringLiteral("ERROR! Please check network connection.")});
+            EXPECT_LT(got.size(), size_t(total));
+            EXPECT_TRUE(Button(&dlg, IDC_FW_EXIT)->isEnabled());
+        }
+        EXPECT_FALSE(g_Ports.m_bOpen);
+    }
 }
 
 TEST(PcDownLoad, DialogDestroyedMidTransferStopsItsWriter)
