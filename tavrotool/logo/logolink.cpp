@@ -71,6 +71,13 @@ bool CLogoLink::Write(const void* buf, int len)
     return m_nLastWrite == len;
 }
 
+bool CLogoLink::AllTaken()
+{
+    if (m_nKind != LOGO_LINK_NETWORK)
+        return true;
+    return m_bConnected && SocklaneWaitAcknowledged(LOGO_NET_ACK_IDLE_MS) == 1;
+}
+
 void CLogoLink::Close()
 {
     if (m_bOpened) {

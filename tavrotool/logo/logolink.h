@@ -9,7 +9,9 @@
 // messages. Everything runs on the pages' thread.
 //
 // Every write is checked, the network sends included: a write counts as
-// done only when all of its bytes went out.
+// done only when all of its bytes went out. A network send returns once the
+// bytes are in the computer's own buffers; AllTaken tells whether the
+// printer has acknowledged them.
 #pragma once
 
 #include "nvstream.h"
@@ -22,6 +24,9 @@ class CPorts;
 // Pauses of the USB reopen (ms).
 constexpr int LOGO_USB_RESTART_MS = 3000;
 constexpr int LOGO_USB_OPEN_TRIES = 5;
+// Network: how long the printer may acknowledge nothing new before the bytes
+// written count as not taken (ms; Socklane's send stall time).
+constexpr int LOGO_NET_ACK_IDLE_MS = 5000;
 
 enum LogoLinkKind {
     LOGO_LINK_PORT,
@@ -59,6 +64,12 @@ public:
     // One write of all bytes; false when not all went out.
     bool Write(const void* buf, int len);
     bool Write(const NvBytes& bytes) { return Write(bytes.data(), static_cast<int>(bytes.size())); }
+    // Whether the printer has taken every byte written. On the network it
+    // waits until the printer has acknowledged them all (a printer that
+    // closes the connection after that has taken them), false when the
+    // connection failed first or the printer acknowledged nothing new for
+    // LOGO_NET_ACK_IDLE_MS. Other links take a write whole or fail it: true.
+    bool AllTaken();
     // Closes the connection object when this link opened it, and ends the
     // network connection.
     void Close();

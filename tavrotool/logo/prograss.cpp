@@ -204,6 +204,12 @@ BOOL CPrograss::WriteInstruction()
 
 void CPrograss::Finish()
 {
+    // A network write returns once the bytes are in the computer's buffers:
+    // the printer may still drop the connection before it has them all.
+    if (!m_Link.AllTaken()) {
+        WriteFailed("acknowledge");
+        return;
+    }
     QStringList paths;
     for (int i = 0; i <= m_nOrderPos && i < LOGO_MAX_IMAGES; ++i)
         paths << g_LogoList.m_astrPath.at(g_anUploadOrder[i]);

@@ -2,7 +2,8 @@
 // (FS q) over the link its page opened: the opening, a pause while the
 // printer erases its NV graphics, then one image per timer step, each
 // converted just before it is sent (its header, then its raster in writes
-// of 512 bytes with a short pause after each). When every image is sent it
+// of 512 bytes with a short pause after each). When every image is sent and
+// the printer has taken every byte (on the network: acknowledged them) it
 // records the list in the LOGO section of the profile.
 //
 // The erase pause blocks the dialog's thread; it starts once the window is
@@ -14,7 +15,8 @@
 // between images only and an image is never cut.
 //
 // Every write is checked: a failed write ends the dialog with m_bError set
-// (no more bytes are sent). A picture that cannot be converted any more is
+// (no more bytes are sent), and so does a network printer that has not
+// acknowledged the whole stream at the end. A picture that cannot be converted any more is
 // sent as an empty image, and the upload then ends as if cancelled, so the
 // printer still receives a complete definition.
 #pragma once

@@ -453,6 +453,77 @@ TEST(Upload, HeaderWriteFailureOnTheSecondImage)
     EXPECT_FALSE(g_Ports.m_bOpen);
 }
 
+// The network printer resets the connection at the pause after the last
+// block: every write has returned by then, having only filled the computer's
+// buffers. The double keeps a small window, so its kernel acknowledges
+// little more than the double has read. Whether the printer stopped taking
+// bytes early in the stream or close to its end, the upload failed; one that
+// took every byte and then resets has the images.
+TEST(Upload, NetworkPrinterMustAcknowledgeTheWholeStream)
+{
+    const struct {
+        const char* name;
+        int untaken; // bytes at the end of the stream the printer never reads
+        int take;    // else: bytes from the start it reads
+        bool complete;
+    } cases[] = {
+        {"reset early in the first image", 0, 1000, false},
+        {"reset with 20000 bytes not taken", 20000, 0, false},
+        {"reset after taking every byte", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogoRig rig(RigLink::Tcp);
+        g_MsgLog.Open(rig.dir.file("error.log"));
+        const std::vector<std::string> files = {rig.Picture("a.png", 480, 480, 1), rig.Picture("b.png", 480, 480, 2)};
+        rig.List(files);
+        AppProfile().WriteProfileString("LOGO", "Logofile1", "/old/1.png");
+        const Expected want = Convert();
+        const Bytes all = Cat({NvDefineOpening(false, 2), want.stream});
+        ASSERT_GT(all.size(), 50000u);
+        const size_t take = c.complete ? all.size() : c.take > 0 ? size_t(c.take) : all.size() - size_t(c.untaken);
+
+        Misbehaviour mb;
+        mb.receiveBuffer = 4096;
+        mb.reset = true;
+        mb.takeBytes = long(take);
+        rig.printer->SetMisbehaviour(mb);
+        int blocksLeft = 0;
+        for (const auto& img : want.images)
+            blocksLeft += int(NvBlockSizes(int(img.data.size())).size());
+        bool lastPause = false;
+        bool taken = false;
+        rig.onSleep = [&](int ms) {
+            if (ms != NV_BLOCK_WAIT_MS || --blocksLeft != 0)
+                return;
+            lastPause = true;
+            taken = rig.printer->Recorder().WaitReceived(take, 10000);
+            rig.printer->HangUp();
+        };
+        rig.OpenSheet();
+        ASSERT_TRUE(rig.Go(rig.IndexOf<CPage3Upload>()));
+        rig.Find<CPage3Upload>()->OnUpload();
+        g_MsgLog.Close();
+
+        ASSERT_TRUE(lastPause);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(rig.Received().size(), take);
+        const std::string log = ReadWholeFile(rig.dir.file("error.log"));
+        if (c.complete) {
+            EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_UPLOAD_COMPLETE)}));
+            EXPECT_TRUE(SameImages(rig.handler->StoredImages(), want.images));
+            EXPECT_EQ(Key(1), files[0]);
+            EXPECT_EQ(Key(2), files[1]);
+        } else {
+            EXPECT_EQ(rig.boxes.Texts(), (std::vector<QString>{Msg(MSG_CONFIRM_UPLOAD), Msg(MSG_SEND_ERROR)}));
+            EXPECT_NE(log.find("CPrograss acknowledge["), std::string::npos) << log;
+            EXPECT_EQ(Key(1), "/old/1.png");
+            EXPECT_EQ(Key(2), "");
+        }
+        EXPECT_FALSE(g_Ports.m_bOpen);
+    }
+}
+
 TEST(Upload, PictureGoneSinceListingIsSentEmptyAndEndsTheUpload)
 {
     LogoRig rig(RigLink::Tcp);
