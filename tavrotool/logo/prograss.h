@@ -16,9 +16,9 @@
 //
 // Every write is checked: a failed write ends the dialog with m_bError set
 // (no more bytes are sent), and so does a network printer that has not
-// acknowledged the whole stream at the end. A picture that cannot be converted any more is
-// sent as an empty image, and the upload then ends as if cancelled, so the
-// printer still receives a complete definition.
+// acknowledged the whole stream at the end. A picture that cannot be
+// converted any more is sent as an empty image, and the upload then ends as
+// if cancelled, so the printer still receives a complete definition.
 #pragma once
 
 #include "bmp2nv.h"
