@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -147,43 +146,6 @@ bool AllEnabled(const QWidget* dlg, const std::vector<int>& ids)
     return std::all_of(ids.begin(), ids.end(), [&](int id) { return Ctl(dlg, id)->isEnabled(); });
 }
 
-// Holds the printer's pause after the set frames (on the link thread) until
-// released; every other pause is shortened as the rig does.
-class SettleHold {
-public:
-    SettleHold()
-        : m_hook([this](int ms) {
-              if (ms != USETUP_PARALLEL_SETTLE_MS) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
-                  return;
-              }
-              std::unique_lock<std::mutex> lock(m_mutex);
-              m_reached = true;
-              m_cv.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
-          })
-    {
-    }
-    ~SettleHold() { Release(); }
-    bool Reached()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_reached;
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_cv.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_reached = false;
-    bool m_released = false;
-    ScopedDelayHook m_hook;
-};
-
 enum EndBy { END_EXIT, END_ESCAPE, END_DELETE };
 
 void RunAndEnd(RigLink link, EndBy end)
@@ -297,7 +259,12 @@ TEST(UserSetupThreads, ParallelPollCycleWaitsForTheLinkJobs)
     {
         SCOPED_TRACE("Set Value inside the cycle");
         Type(dlg.get(), 1063, "10");
-        SettleHold hold;
+        // The printer's pause after the set frames is held on the link thread.
+        AnswerProbe hold(dlg.get());
+        ScopedDelayHook holdSettle([&](int ms) {
+            if (ms == USETUP_PARALLEL_SETTLE_MS)
+                hold.Reach();
+        });
         const size_t from = wire.Received().size();
         Click(dlg.get(), IDC_SET_VALUE);
         ASSERT_TRUE(WaitFor([&] { return hold.Reached(); }, 5000));
@@ -314,6 +281,8 @@ TEST(UserSetupThreads, ParallelPollCycleWaitsForTheLinkJobs)
         dlg->OnBnClickedTestPrint();
         hold.Release();
         EXPECT_FALSE(enabledMeanwhile);
+        EXPECT_GE(hold.AnswerMs(), 0);
+        EXPECT_LT(hold.AnswerMs(), 250);
         ASSERT_TRUE(WaitFor([&] { return AllEnabled(dlg.get(), buttons); }, 5000));
         ASSERT_EQ(rig.handler->SetFrames().size(), 1u);
         const Bytes expected = Cat({ToBytes(USETUP_ENTER), rig.handler->SetFrames()[0], ToBytes(USETUP_EXIT),
