@@ -150,6 +150,14 @@ void ScriptedReplies::OnBytes(const uint8_t* data, size_t len, Bytes* reply)
 
 // --- Escaping ------------------------------------------------------------
 
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 Bytes EscapeUsbReply(const Bytes& plain)
 {
     Bytes out;

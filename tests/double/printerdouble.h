@@ -46,6 +46,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -153,6 +154,9 @@ struct Misbehaviour {
 
 // The printer-class link's escaping of a reply.
 Bytes EscapeUsbReply(const Bytes& plain);
+
+// The parts one after the other, as they go over a link.
+Bytes Cat(std::initializer_list<Bytes> parts);
 
 class PrinterDouble {
 public:

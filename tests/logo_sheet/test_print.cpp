@@ -26,14 +26,6 @@
 
 namespace {
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 CPage4Print* OpenPrintPage(LogoRig& rig)
 {
     rig.OpenSheet();

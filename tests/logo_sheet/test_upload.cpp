@@ -63,14 +63,6 @@ Expected Convert()
     return e;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 std::string Key(int n)
 {
     return AppProfile().GetProfileString("LOGO", "Logofile" + std::to_string(n));

@@ -119,14 +119,6 @@ Bytes ToBytes(const std::array<BYTE, N>& a)
     return Bytes(a.begin(), a.end());
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // The 25 query frames of a parallel Get Value, back to back.
 Bytes ParallelQueries()
 {
