@@ -47,22 +47,6 @@ std::vector<int> Indices(const std::vector<MessageBoxRecord>& records)
     return out;
 }
 
-bool AllEnabled(const QWidget* dlg, std::initializer_list<int> ids)
-{
-    for (int id : ids)
-        if (!Ctl(dlg, id)->isEnabled())
-            return false;
-    return true;
-}
-
-bool NoneEnabled(const QWidget* dlg, const std::vector<int>& ids)
-{
-    for (int id : ids)
-        if (Ctl(dlg, id)->isEnabled())
-            return false;
-    return true;
-}
-
 // The control states that FullTable shows after Get Value.
 void ExpectFullTableShown(const CUserSetup2Dlg& dlg, bool stopBitQueried)
 {

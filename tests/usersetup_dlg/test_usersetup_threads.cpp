@@ -128,16 +128,6 @@ Bytes ParallelQueries()
     return out;
 }
 
-bool AnyEnabled(const QWidget* dlg, const std::vector<int>& ids)
-{
-    return std::any_of(ids.begin(), ids.end(), [&](int id) { return Ctl(dlg, id)->isEnabled(); });
-}
-
-bool AllEnabled(const QWidget* dlg, const std::vector<int>& ids)
-{
-    return std::all_of(ids.begin(), ids.end(), [&](int id) { return Ctl(dlg, id)->isEnabled(); });
-}
-
 enum EndBy { END_EXIT, END_ESCAPE, END_DELETE };
 
 void RunAndEnd(RigLink link, EndBy end)

@@ -194,6 +194,21 @@ bool Checked(const QWidget* dlg, int id)
     return b && b->isChecked();
 }
 
+bool AllEnabled(const QWidget* dlg, const std::vector<int>& ids)
+{
+    return std::all_of(ids.begin(), ids.end(), [&](int id) { return Ctl(dlg, id)->isEnabled(); });
+}
+
+bool AnyEnabled(const QWidget* dlg, const std::vector<int>& ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [&](int id) { return Ctl(dlg, id)->isEnabled(); });
+}
+
+bool NoneEnabled(const QWidget* dlg, const std::vector<int>& ids)
+{
+    return !AnyEnabled(dlg, ids);
+}
+
 void Click(const QWidget* dlg, int id)
 {
     QAbstractButton* b = Button(dlg, id);

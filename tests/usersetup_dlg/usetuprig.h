@@ -73,6 +73,10 @@ QLineEdit* Edit(const QWidget* dlg, int id);
 // The text a control shows (label, button, group title, edit, combo).
 QString TextOf(const QWidget* dlg, int id);
 bool Checked(const QWidget* dlg, int id);
+// Whether every one, any one, or none of the controls is enabled.
+bool AllEnabled(const QWidget* dlg, const std::vector<int>& ids);
+bool AnyEnabled(const QWidget* dlg, const std::vector<int>& ids);
+bool NoneEnabled(const QWidget* dlg, const std::vector<int>& ids);
 // Clicks a button as the user does (only when it is enabled).
 void Click(const QWidget* dlg, int id);
 // Chooses a combo row as the user does.
