@@ -1427,7 +1427,7 @@ void CUserSetup2Dlg::OnSetFramesSent(UsetupSendResult sent, bool usbModeSent)
     UpdateData(false);
     // The USB-mode item closed a parallel port: a cycle held over it has
     // nothing left to end.
-    if (usbModeSent && sent == USETUP_SENT && m_Link.Kind() == USETUP_LINK_PARALLEL)
+    if (usbModeSent && m_Link.Kind() == USETUP_LINK_PARALLEL)
         DropPollCycle();
     else
         ResumePollCycle();
